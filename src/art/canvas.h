@@ -1,0 +1,93 @@
+#pragma once
+// Float colours, signed-distance shapes and coverage compositing onto engine::Image.
+// Coordinates are pixel units with y growing downwards (image rows); pixel centres sit at +0.5.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/media/image.h"
+
+namespace art {
+
+struct Color {
+    float r = 0, g = 0, b = 0, a = 1;  // 0..1, straight alpha
+};
+
+// "#rrggbb" or "#rrggbbaa"; throws std::invalid_argument on anything else.
+Color parseHexColor(const std::string& text);
+engine::Rgba8 toRgba8(Color c);
+Color fromRgba8(engine::Rgba8 c);
+
+inline Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+inline Color darken(Color c, float amount) { return mix(c, {0, 0, 0, c.a}, amount); }
+inline Color lighten(Color c, float amount) { return mix(c, {1, 1, 1, c.a}, amount); }
+inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+inline float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float smoothstep(float e0, float e1, float x) {
+    float t = clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+// Alpha coverage of a pixel whose centre lies at signed distance d (pixels) from an edge.
+inline float coverage(float d) { return clamp01(0.5f - d); }
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }
+
+// Signed distances: negative inside.
+inline float sdCircle(Vec2 p, Vec2 c, float r) { return length(p - c) - r; }
+// Good for gentle ellipses (axis ratio near 1), which is all the art uses.
+inline float sdEllipse(Vec2 p, Vec2 c, float rx, float ry) {
+    Vec2 q{(p.x - c.x) / rx, (p.y - c.y) / ry};
+    return (length(q) - 1.0f) * std::min(rx, ry);
+}
+float sdRoundBox(Vec2 p, Vec2 centre, Vec2 halfSize, float radius);
+float sdSegment(Vec2 p, Vec2 a, Vec2 b, float radius);
+// A segment whose thickness goes from ra at a to rb at b (exact).
+float sdTaperedSegment(Vec2 p, Vec2 a, Vec2 b, float ra, float rb);
+float sdTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c);
+
+// Source-over compositing of a straight-alpha colour with extra coverage.
+void blendPixel(engine::Image& img, int x, int y, Color c, float cover);
+
+// Paints every pixel in the box [x0,x1)x[y0,y1) (clipped) whose coverage is non-zero.
+// shade(p, d) returns the colour for a pixel at centre p and signed distance d.
+template <class Sdf, class Shade>
+void fillShape(engine::Image& img, int x0, int y0, int x1, int y1, Sdf sdf, Shade shade) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, img.width);
+    y1 = std::min(y1, img.height);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+            float d = sdf(p);
+            float cov = coverage(d);
+            if (cov <= 0.0f) continue;
+            blendPixel(img, x, y, shade(p, d), cov);
+        }
+    }
+}
+
+template <class Sdf>
+void fillShape(engine::Image& img, Sdf sdf, Color c) {
+    fillShape(img, 0, 0, img.width, img.height, sdf, [c](Vec2, float) { return c; });
+}
+
+// Fully transparent pixels take the colour of their painted neighbours, so that filtered
+// scaling does not pull dark fringes into the edges.
+void bleedEdges(engine::Image& img);
+
+engine::Image mirroredHorizontally(const engine::Image& img);
+
+}  // namespace art

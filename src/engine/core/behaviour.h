@@ -1,0 +1,72 @@
+#pragma once
+// A component with code and a lifecycle: Awake, OnEnable, Start, Update, OnDisable, OnDestroy.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    // Copies settings only: running sequences, callbacks and lifecycle state stay behind.
+    Behaviour(const Behaviour& o) : Component(o), enabled(o.enabled) {}
+    ~Behaviour() override;
+
+    bool enabled = true;
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Sequences: the first step runs at once, later ones on the game clock.
+    // They stop when the behaviour is deactivated or destroyed.
+    void StartCoroutine(Sequence seq);
+    void StopAllCoroutines();
+    size_t runningCoroutines() const { return _sequences.size(); }
+
+    // Timed callbacks by operation name.
+    void registerOperation(const std::string& name, std::function<void()> op);
+    void Invoke(const std::string& name, float delay);
+    void Invoke(const std::string& name, float delay, std::function<void()> op);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    bool isBehaviour() const final { return true; }
+    void onAttached() override;
+    void onDetached() override;
+
+    // Engine side.
+    bool awoken() const { return _awoken; }
+    bool started() const { return _started; }
+
+private:
+    friend class World;
+    struct Pending {
+        std::string name;
+        double at;
+        std::function<void()> op;
+        uint64_t order;
+    };
+    void tickSequences(double now, long long frame);
+    void tickInvokes(double now);
+
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;
+    std::vector<std::unique_ptr<Sequence>> _sequences;
+    std::vector<Pending> _invokes;
+    std::unordered_map<std::string, std::function<void()>> _operations;
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#pragma once
+// Scene objects: a tree of GameObjects, each with a transform and components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class World;
+
+// Maps objects and components of a template tree onto their copies, so that
+// references inside a copied tree point into the copy.
+class CloneMap {
+public:
+    void add(const GameObject* from, GameObject* to) { _objects[from] = to; }
+    void add(const Component* from, Component* to) { _components[from] = to; }
+    GameObject* map(GameObject* o) const {
+        auto it = _objects.find(o);
+        return it == _objects.end() ? o : it->second;
+    }
+    template <class T>
+    T* map(T* c) const {
+        if constexpr (std::is_base_of_v<GameObject, T>) {
+            return static_cast<T*>(map(static_cast<GameObject*>(c)));
+        } else {
+            auto it = _components.find(c);
+            return it == _components.end() ? c : static_cast<T*>(it->second);
+        }
+    }
+
+private:
+    std::unordered_map<const GameObject*, GameObject*> _objects;
+    std::unordered_map<const Component*, Component*> _components;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : _gameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return _gameObject; }
+
+    // World-space values.
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    float rotation() const;  // degrees about z
+    void setRotation(float degrees);
+    Vec3 lossyScale() const;
+
+    // Values relative to the parent.
+    Vec3 localPosition() const { return _localPosition; }
+    void setLocalPosition(Vec3 p) { _localPosition = p; }
+    float localRotation() const { return _localRotation; }
+    void setLocalRotation(float degrees) { _localRotation = degrees; }
+    Vec3 localScale() const { return _localScale; }
+    void setLocalScale(Vec3 s) { _localScale = s; }
+
+    Transform* parent() const;
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* getChild(int index) const;
+    Transform* find(const std::string& childName) const;  // direct child by name
+    int siblingIndex() const;
+    void setAsLastSibling();
+
+    // Local point of this transform -> world, and back.
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* _gameObject;
+    Vec3 _localPosition{};
+    float _localRotation = 0;
+    Vec3 _localScale{1, 1, 1};
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) : _gameObject(nullptr) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject* gameObject() const { return _gameObject; }
+    Transform& transform() const;
+
+    // Deep copy of the component's settings (not of its runtime state).
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Point references into a copied tree at the copy.
+    virtual void remapReferences(const CloneMap&) {}
+
+    // Engine hooks: attached to an object / about to be freed.
+    virtual void onAttached() {}
+    virtual void onDetached() {}
+    virtual bool isBehaviour() const { return false; }
+
+private:
+    friend class GameObject;
+    GameObject* _gameObject = nullptr;
+};
+
+// Gives a component its clone() from its copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+class GameObject {
+public:
+    GameObject(World* world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag;
+    Transform transform{this};
+
+    World* world() const { return _world; }
+    uint64_t id() const { return _id; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool isTemplate() const { return _isTemplate; }
+    bool isDestroyed() const { return _destroyed; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : _children)
+            if (includeInactive || ch->activeSelf())
+                if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : _children)
+            if (includeInactive || ch->activeSelf()) ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+    GameObject* parentObject() const { return _parent; }
+
+    // Descendant by a path of names, e.g. "Menu/Play".
+    GameObject* findPath(const std::string& path) const;
+    // Path of names from the root of this object's tree.
+    std::string path() const;
+
+private:
+    friend class World;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c);
+    void updateActiveInHierarchy(bool parentActive);
+
+    World* _world;
+    uint64_t _id;
+    GameObject* _parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _isTemplate = false;
+    bool _destroyed = false;
+    bool _persistent = false;
+};
+
+inline Transform& Component::transform() const { return _gameObject->transform; }
+
+}  // namespace engine

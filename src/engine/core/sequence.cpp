@@ -1,0 +1,61 @@
+#include "engine/core/sequence.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+    parent.promise().waitKind = promise_type::Wait::Child;
+    parent.promise().child = _h;
+    // The child's first step runs at once, as a started sequence does.
+    _h.resume();
+}
+
+void WaitSeconds::await_suspend(Sequence::Handle h) noexcept {
+    h.promise().waitKind = Sequence::promise_type::Wait::Time;
+    h.promise().resumeAt = World::get().time() + double(seconds);
+}
+
+void WaitNextFrame::await_suspend(Sequence::Handle h) noexcept {
+    h.promise().waitKind = Sequence::promise_type::Wait::Frame;
+    h.promise().resumeFrame = World::get().frameCount() + 1;
+}
+
+namespace {
+// True when the frame h may go on now (its child has been ticked first).
+bool ready(Sequence::Handle h, double now, long long frame) {
+    auto& p = h.promise();
+    using W = Sequence::promise_type::Wait;
+    switch (p.waitKind) {
+        case W::None: return true;
+        case W::Time: return now + 1e-9 >= p.resumeAt;
+        case W::Frame: return frame >= p.resumeFrame;
+        case W::Until: return p.predicate && p.predicate();
+        case W::Child: {
+            auto c = p.child;
+            if (!c || c.done()) return true;
+            if (ready(c, now, frame)) {
+                c.promise().waitKind = W::None;
+                c.promise().predicate = nullptr;
+                c.resume();
+            }
+            return c.done();
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool Sequence::tick(double now, long long frame) {
+    if (done()) return true;
+    if (ready(_h, now, frame)) {
+        auto& p = _h.promise();
+        p.waitKind = promise_type::Wait::None;
+        p.predicate = nullptr;
+        p.child = {};
+        _h.resume();
+    }
+    return _h.done();
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// Timed sequences as C++20 coroutines:
+//   Sequence Fader() { co_await wait(1.0f); ...; co_await until([&]{ return done; }); }
+// A sequence only runs while started on a behaviour (Behaviour::StartCoroutine).
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+class Sequence {
+public:
+    struct promise_type {
+        enum class Wait { None, Time, Until, Frame, Child };
+        Wait waitKind = Wait::None;
+        double resumeAt = 0;
+        long long resumeFrame = 0;
+        std::function<bool()> predicate;
+        std::coroutine_handle<promise_type> child;
+
+        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(Handle h) : _h(h) {}
+    Sequence(Sequence&& o) noexcept : _h(std::exchange(o._h, {})) {}
+    Sequence& operator=(Sequence&& o) noexcept {
+        if (this != &o) {
+            reset();
+            _h = std::exchange(o._h, {});
+        }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() { reset(); }
+
+    bool valid() const { return bool(_h); }
+    bool done() const { return !_h || _h.done(); }
+    Handle handle() const { return _h; }
+
+    // Awaiting a sequence inside another runs it to its end first.
+    bool await_ready() const noexcept { return done(); }
+    void await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_resume() const noexcept {}
+
+    // Resumes the innermost waiting frame when its condition holds.
+    // Returns true when the whole sequence has finished.
+    bool tick(double now, long long frame);
+
+private:
+    void reset() {
+        if (_h) _h.destroy();
+        _h = {};
+    }
+    Handle _h;
+};
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(Sequence::Handle h) noexcept {
+        h.promise().waitKind = Sequence::promise_type::Wait::Until;
+        h.promise().predicate = std::move(predicate);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitNextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+inline WaitSeconds wait(float seconds) { return {seconds}; }
+inline WaitUntil until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline WaitNextFrame nextFrame() { return {}; }
+
+}  // namespace engine

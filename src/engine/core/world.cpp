@@ -1,0 +1,425 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+World* g_world = nullptr;
+}
+
+World::World() {
+    if (g_world) throw std::logic_error("only one World at a time");
+    g_world = this;
+}
+
+World::~World() {
+    _building = false;
+    // Behaviours see OnDestroy on the way out, children before parents do not matter here.
+    for (auto& r : _roots) markDestroyed(r.get());
+    for (auto* b : _behaviours)
+        if (b && b->_awoken) b->OnDestroy();
+    _roots.clear();
+    _templates.clear();
+    g_world = nullptr;
+}
+
+World& World::get() {
+    if (!g_world) throw std::logic_error("no World");
+    return *g_world;
+}
+
+bool World::exists() { return g_world != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::createObject(const std::string& name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(this, name);
+    GameObject* raw = obj.get();
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        raw->_parent = p;
+        raw->_isTemplate = p->_isTemplate;
+        raw->_activeInHierarchy = p->_activeInHierarchy && !raw->_isTemplate;
+        p->_children.push_back(std::move(obj));
+    } else {
+        _roots.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+GameObject* World::createTemplate(const std::string& name) {
+    auto obj = std::make_unique<GameObject>(this, name);
+    obj->_isTemplate = true;
+    obj->_activeInHierarchy = false;
+    GameObject* raw = obj.get();
+    _templates.push_back(std::move(obj));
+    return raw;
+}
+
+std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneMap& map, GameObject* parent) {
+    auto copy = std::make_unique<GameObject>(this, src.name);
+    GameObject* raw = copy.get();
+    map.add(&src, raw);
+    raw->tag = src.tag;
+    raw->_parent = parent;
+    raw->_activeSelf = src._activeSelf;
+    raw->_activeInHierarchy = (parent ? parent->_activeInHierarchy : true) && src._activeSelf;
+    raw->transform._localPosition = src.transform._localPosition;
+    raw->transform._localRotation = src.transform._localRotation;
+    raw->transform._localScale = src.transform._localScale;
+    for (auto& c : src._components) {
+        auto cc = c->clone();
+        map.add(c.get(), cc.get());
+        raw->attach(std::move(cc));
+    }
+    for (auto& ch : src._children) raw->_children.push_back(cloneTree(*ch, map, raw));
+    return copy;
+}
+
+void World::remapTree(GameObject* copy, const CloneMap& map) {
+    for (auto& c : copy->_components) c->remapReferences(map);
+    for (auto& ch : copy->_children) remapTree(ch.get(), map);
+}
+
+GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+    bool wasBuilding = _building;
+    _building = true;  // hold Awake until references point into the copy
+    size_t firstNew = _behaviours.size();
+    CloneMap map;
+    GameObject* parentObj = parent ? parent->gameObject() : nullptr;
+    auto copy = cloneTree(original, map, parentObj);
+    GameObject* raw = copy.get();
+    if (parentObj)
+        parentObj->_children.push_back(std::move(copy));
+    else
+        _roots.push_back(std::move(copy));
+    remapTree(raw, map);
+    _building = wasBuilding;
+    if (!_building) {
+        for (size_t i = firstNew; i < _behaviours.size(); ++i) {
+            Behaviour* b = _behaviours[i];
+            if (!b || b->_awoken || !b->gameObject()->activeInHierarchy()) continue;
+            b->_awoken = true;
+            b->Awake();
+            if (b->enabled && b->gameObject()->activeInHierarchy() && !b->_enabledCalled) {
+                b->_enabledCalled = true;
+                b->OnEnable();
+            }
+        }
+    }
+    return raw;
+}
+
+GameObject* World::instantiate(const GameObject& original, Vec3 position, Transform* parent) {
+    // Position is given in world space; the object is placed before its Awake runs.
+    bool wasBuilding = _building;
+    _building = true;
+    GameObject* obj = instantiate(original, parent);
+    obj->transform.setPosition(position);
+    _building = wasBuilding;
+    if (!_building) awakeObjectTree(obj);
+    return obj;
+}
+
+void World::awakeObjectTree(GameObject* obj) {
+    for (auto& c : obj->_components) {
+        if (!c->isBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (!obj->activeInHierarchy() || obj->_destroyed) continue;
+        if (!b->_awoken) {
+            b->_awoken = true;
+            b->Awake();
+        }
+        if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
+            b->_enabledCalled = true;
+            b->OnEnable();
+        }
+    }
+    for (size_t i = 0; i < obj->_children.size(); ++i) awakeObjectTree(obj->_children[i].get());
+}
+
+void World::markDestroyed(GameObject* obj) {
+    obj->_destroyed = true;
+    for (auto& c : obj->_children) markDestroyed(c.get());
+}
+
+void World::destroy(GameObject* obj) {
+    if (!obj || obj->_destroyed) return;
+    markDestroyed(obj);
+    _toDestroy.push_back(obj);
+}
+
+namespace {
+void collectBehaviours(GameObject* o, std::vector<Behaviour*>& out) {
+    for (auto& c : o->components())
+        if (c->isBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
+    for (auto& ch : o->children()) collectBehaviours(ch.get(), out);
+}
+}  // namespace
+
+void World::detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out) {
+    auto& list = obj->_parent ? obj->_parent->_children : (obj->_isTemplate && !obj->_parent ? _templates : _roots);
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
+    if (it == list.end()) {
+        // A template root lives in the template list; a plain root in the roots.
+        auto& other = &list == &_roots ? _templates : _roots;
+        it = std::find_if(other.begin(), other.end(), [&](auto& p) { return p.get() == obj; });
+        if (it == other.end()) return;
+        out = std::move(*it);
+        other.erase(it);
+        return;
+    }
+    out = std::move(*it);
+    list.erase(it);
+}
+
+void World::destroyImmediate(GameObject* obj) {
+    if (!obj) return;
+    markDestroyed(obj);
+    std::vector<Behaviour*> bs;
+    collectBehaviours(obj, bs);
+    for (auto* b : bs) {
+        if (b->_enabledCalled) {
+            b->_enabledCalled = false;
+            b->OnDisable();
+        }
+        b->StopAllCoroutines();
+    }
+    for (auto* b : bs)
+        if (b->_awoken) b->OnDestroy();
+    std::unique_ptr<GameObject> owned;
+    detachFromParent(obj, owned);
+    owned.reset();
+}
+
+void World::processDestroys() {
+    while (!_toDestroy.empty()) {
+        auto list = std::move(_toDestroy);
+        _toDestroy.clear();
+        for (auto* obj : list) {
+            // Skip objects already freed as part of a destroyed ancestor.
+            bool ancestorListed = false;
+            for (GameObject* a = obj->_parent; a; a = a->_parent)
+                if (std::find(list.begin(), list.end(), a) != list.end()) ancestorListed = true;
+            if (!ancestorListed) destroyImmediate(obj);
+        }
+    }
+}
+
+void World::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    while (obj->_parent) obj = obj->_parent;
+    obj->_persistent = true;
+}
+
+void World::collectTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) const {
+    if (!o.activeInHierarchy()) return;
+    if (o.tag == tag) out.push_back(const_cast<GameObject*>(&o));
+    for (auto& c : o.children()) collectTag(*c, tag, out);
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& r : _roots)
+        if (!r->_destroyed) collectTag(*r, tag, out);
+    std::erase_if(out, [](GameObject* o) { return o->isDestroyed(); });
+    return out;
+}
+
+GameObject* World::findGameObjectWithTag(const std::string& tag) const {
+    auto all = findGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+GameObject* World::find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& r : _roots) {
+        if (r->name != first || r->_destroyed) continue;
+        if (slash == std::string::npos) return r.get();
+        if (auto* o = r->findPath(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- behaviours
+
+void World::registerBehaviour(Behaviour* b) {
+    _behaviours.push_back(b);
+    if (_building) return;
+    GameObject* o = b->gameObject();
+    if (o->activeInHierarchy()) {
+        b->_awoken = true;
+        b->Awake();
+        if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
+            b->_enabledCalled = true;
+            b->OnEnable();
+        }
+    }
+}
+
+void World::unregisterBehaviour(Behaviour* b) {
+    auto it = std::find(_behaviours.begin(), _behaviours.end(), b);
+    if (it != _behaviours.end()) {
+        *it = nullptr;
+        _behavioursDirty = true;
+    }
+}
+
+void World::onActiveChanged(GameObject* obj, bool nowActive) {
+    if (_building && nowActive) return;  // the build's end wakes them
+    for (size_t i = 0; i < obj->_components.size(); ++i) {
+        auto& c = obj->_components[i];
+        if (!c->isBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
+        if (nowActive) {
+            if (!b->_awoken) {
+                b->_awoken = true;
+                b->Awake();
+            }
+            if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
+                b->_enabledCalled = true;
+                b->OnEnable();
+            }
+        } else {
+            b->StopAllCoroutines();
+            if (b->_enabledCalled) {
+                b->_enabledCalled = false;
+                b->OnDisable();
+            }
+        }
+    }
+}
+
+void World::endBuild() {
+    _building = false;
+    for (size_t i = 0; i < _behaviours.size(); ++i) {
+        Behaviour* b = _behaviours[i];
+        if (!b || b->_awoken) continue;
+        GameObject* o = b->gameObject();
+        if (!o->activeInHierarchy() || o->_destroyed) continue;
+        b->_awoken = true;
+        b->Awake();
+        if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
+            b->_enabledCalled = true;
+            b->OnEnable();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::registerScene(const std::string& name, SceneBuilder builder) { _scenes[name] = std::move(builder); }
+
+void World::loadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        Log::error("Scene '" + name + "' couldn't be loaded");
+        return;
+    }
+    _pendingScene = name;
+}
+
+void World::loadSceneNow(const std::string& name) {
+    auto it = _scenes.find(name);
+    if (it == _scenes.end()) {
+        Log::error("Scene '" + name + "' couldn't be loaded");
+        return;
+    }
+    processDestroys();
+    std::vector<GameObject*> doomed;
+    for (auto& r : _roots)
+        if (!r->_persistent) doomed.push_back(r.get());
+    for (auto* o : doomed) destroyImmediate(o);
+    _templates.clear();
+    _sceneName = name;
+    ++_sceneLoads;
+    beginBuild();
+    it->second(*this);
+    endBuild();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::addSystem(FrameSystem* s) {
+    if (std::find(_systems.begin(), _systems.end(), s) == _systems.end()) _systems.push_back(s);
+}
+
+void World::removeSystem(FrameSystem* s) { std::erase(_systems, s); }
+
+void World::enqueueMainThread(std::function<void()> action) {
+    std::lock_guard lock(_queueMutex);
+    _queue.push_back(std::move(action));
+}
+
+void World::runActionQueue() {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard lock(_queueMutex);
+        actions.swap(_queue);
+    }
+    for (auto& a : actions) a();
+}
+
+void World::step() {
+    ++_frame;
+    _deltaTime = kStep * _timeScale;
+    _time += double(_deltaTime);
+    _unscaledTime += double(kStep);
+
+    _pointers.swap(_pendingPointers);
+    _pendingPointers.clear();
+    _keys.swap(_pendingKeys);
+    _pendingKeys.clear();
+    _text.swap(_pendingText);
+    _pendingText.clear();
+
+    runActionQueue();
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->frameStart();
+
+    size_t n = _behaviours.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_awoken && !b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) {
+            b->_started = true;
+            b->Start();
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = _behaviours[i];
+        if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+    }
+    if (_timeScale > 0) {
+        n = _behaviours.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = _behaviours[i];
+            if (b && !b->_sequences.empty() && b->isActiveAndEnabled()) b->tickSequences(_time, _frame);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = _behaviours[i];
+            if (b && !b->_invokes.empty() && b->_awoken && !b->gameObject()->_destroyed) b->tickInvokes(_time);
+        }
+    }
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->lateUpdate();
+
+    processDestroys();
+    if (!_pendingScene.empty()) {
+        std::string next = std::move(_pendingScene);
+        _pendingScene.clear();
+        loadSceneNow(next);
+    }
+    if (_behavioursDirty) {
+        std::erase(_behaviours, nullptr);
+        _behavioursDirty = false;
+    }
+}
+
+// ---------------------------------------------------------------- Input
+
+bool Input::GetKeyDown(const std::string& key) { return World::get().keyDown(key); }
+const std::vector<PointerEvent>& Input::pointerEvents() { return World::get().pointerEvents(); }
+const std::string& Input::textInput() { return World::get().textInput(); }
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#pragma once
+// The running game: the scene tree, lifecycle, time, scenes, input and the action queue.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+// Engine services that want a call each frame (pointer routing, web completions ...).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void frameStart() {}  // after the action queue, before behaviours
+    virtual void lateUpdate() {}  // after behaviours, sequences and callbacks
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& get();
+    static bool exists();
+
+    // ---- objects
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    // A template: kept out of play (never updated, drawn or found) until copied.
+    GameObject* createTemplate(const std::string& name);
+    GameObject* instantiate(const GameObject& original, Vec3 position, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    void destroy(GameObject* obj);       // at the end of the frame
+    void destroyImmediate(GameObject* obj);
+    void dontDestroyOnLoad(GameObject* obj);
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* findGameObjectWithTag(const std::string& tag) const;
+    GameObject* find(const std::string& path) const;  // active root path "Canvas/Menu/Play"
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& r : _roots) {
+            if (!r->activeInHierarchy()) continue;
+            if (auto* t = findIn<T>(*r)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
+    size_t objectCount() const { return _objectCount; }
+
+    // ---- scenes
+    using SceneBuilder = std::function<void(World&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return _scenes.count(name) != 0; }
+    void loadScene(const std::string& name);  // at the end of the current frame
+    void loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return _sceneName; }
+    int sceneLoads() const { return _sceneLoads; }
+
+    // ---- time
+    static constexpr float kStep = 1.0f / 60.0f;
+    float deltaTime() const { return _deltaTime; }
+    float unscaledDeltaTime() const { return kStep; }
+    double time() const { return _time; }
+    double unscaledTime() const { return _unscaledTime; }
+    long long frameCount() const { return _frame; }
+    float timeScale() const { return _timeScale; }
+    void setTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+    int targetFrameRate() const { return _targetFrameRate; }
+    void setTargetFrameRate(int fps) { _targetFrameRate = fps; }
+
+    // ---- the frame
+    void step();  // one fixed step of the game
+    void addSystem(FrameSystem* s);
+    void removeSystem(FrameSystem* s);
+
+    // ---- input, fed by the backend before step()
+    void pushPointer(const PointerEvent& e) { _pendingPointers.push_back(e); }
+    void pressKey(const std::string& key) { _pendingKeys.insert(key); }
+    void typeText(const std::string& text) { _pendingText += text; }
+    bool keyDown(const std::string& key) const { return _keys.count(key) != 0; }
+    const std::vector<PointerEvent>& pointerEvents() const { return _pointers; }
+    const std::string& textInput() const { return _text; }
+
+    // ---- any thread may enqueue; runs at the start of the next frame
+    void enqueueMainThread(std::function<void()> action);
+
+    // ---- engine side
+    void registerBehaviour(Behaviour* b);
+    void unregisterBehaviour(Behaviour* b);
+    void onActiveChanged(GameObject* obj, bool nowActive);
+    bool building() const { return _building; }
+    // Objects made while a scene is built wait for Awake until the build is done.
+    void beginBuild() { _building = true; }
+    void endBuild();
+
+private:
+    template <class T>
+    static T* findIn(const GameObject& o) {
+        if (!o.activeInHierarchy()) return nullptr;
+        if (auto* t = o.GetComponent<T>()) return t;
+        for (auto& c : o.children())
+            if (auto* t = findIn<T>(*c)) return t;
+        return nullptr;
+    }
+    void awakeObjectTree(GameObject* obj);
+    void processDestroys();
+    void runActionQueue();
+    void collectTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) const;
+    std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMap& map, GameObject* parent);
+    void remapTree(GameObject* copy, const CloneMap& map);
+    void detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out);
+    void markDestroyed(GameObject* obj);
+
+    friend class GameObject;
+    friend class Transform;
+
+    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<std::unique_ptr<GameObject>> _templates;
+    std::vector<Behaviour*> _behaviours;  // creation order; null where removed
+    bool _behavioursDirty = false;
+    std::vector<GameObject*> _toDestroy;
+    size_t _objectCount = 0;
+    uint64_t _nextId = 1;
+
+    std::unordered_map<std::string, SceneBuilder> _scenes;
+    std::string _sceneName;
+    std::string _pendingScene;
+    int _sceneLoads = 0;
+    bool _building = false;
+    std::vector<GameObject*> _builtObjects;
+
+    float _deltaTime = kStep;
+    double _time = 0;
+    double _unscaledTime = 0;
+    long long _frame = 0;
+    float _timeScale = 1;
+    int _targetFrameRate = 60;
+
+    std::vector<FrameSystem*> _systems;
+
+    std::vector<PointerEvent> _pendingPointers, _pointers;
+    std::unordered_set<std::string> _pendingKeys, _keys;
+    std::string _pendingText, _text;
+
+    std::mutex _queueMutex;
+    std::vector<std::function<void()>> _queue;
+};
+
+// Short forms for game code.
+namespace Time {
+inline float deltaTime() { return World::get().deltaTime(); }
+inline double time() { return World::get().time(); }
+inline long long frameCount() { return World::get().frameCount(); }
+inline float timeScale() { return World::get().timeScale(); }
+inline void setTimeScale(float s) { World::get().setTimeScale(s); }
+}  // namespace Time
+
+inline GameObject* Instantiate(const GameObject& original, Vec3 position, Transform* parent = nullptr) {
+    return World::get().instantiate(original, position, parent);
+}
+inline void Destroy(GameObject* obj) { World::get().destroy(obj); }
+
+}  // namespace engine

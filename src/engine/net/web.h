@@ -1,0 +1,84 @@
+#pragma once
+// Asynchronous HTTP(S) GET. Transfers run on a worker thread; results are handed over on
+// the main thread by WebClient::poll(), which the engine calls at the start of each frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+enum class WebResult { Pending, Success, Timeout, NoNetwork, ErrorStatus };
+
+const char* toString(WebResult result);
+
+struct WebResponse {
+    WebResult result = WebResult::Pending;
+    long status = 0;    // HTTP status; 0 when no response arrived
+    std::string body;
+    std::string error;  // why it failed, for the log
+};
+
+namespace detail {
+struct WebCore;
+struct WebRequestState;
+}  // namespace detail
+
+// Shared view of one request. Copies see the same request. Read it on the main thread.
+class RequestHandle {
+public:
+    RequestHandle() = default;
+
+    bool valid() const { return state_ != nullptr; }
+    bool done() const;  // false while pending and for an empty handle
+    WebResult result() const;
+    bool success() const { return result() == WebResult::Success; }
+    long status() const;
+    const std::string& body() const;
+    const WebResponse& response() const;
+
+    // Gives the request up: the transfer is stopped, its callback will not run, and this
+    // handle becomes empty. Other copies keep their last state. Safe at any time.
+    void release();
+
+private:
+    friend class WebClient;
+    explicit RequestHandle(std::shared_ptr<detail::WebRequestState> s) : state_(std::move(s)) {}
+    std::shared_ptr<detail::WebRequestState> state_;
+};
+
+class WebClient {
+public:
+    using Callback = std::function<void(const WebResponse&)>;
+
+    WebClient();
+    // Stops every transfer and joins the worker; callbacks of unfinished requests never run.
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    // timeoutSeconds bounds the whole request, name look-up included. Only http:// and
+    // https:// addresses are fetched; anything else completes as ErrorStatus unsent.
+    RequestHandle get(const std::string& url, float timeoutSeconds);
+    RequestHandle get(const std::string& url, float timeoutSeconds, Callback onDone);
+
+    // Main thread: applies finished requests to their handles and runs their callbacks.
+    void poll();
+    size_t pendingCount() const { return requests_.size(); }
+
+private:
+    struct Tracked {
+        std::shared_ptr<detail::WebRequestState> state;
+        Callback callback;
+    };
+    void complete(uint64_t id, WebResponse response);
+
+    std::shared_ptr<detail::WebCore> core_;
+    std::thread worker_;
+    std::map<uint64_t, Tracked> requests_;
+    uint64_t nextId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+class Probe : public ComponentOf<Probe, Behaviour> {
+public:
+    std::string label = "?";
+    int updates = 0;
+    void Awake() override { g_calls.push_back(label + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+    void Start() override { g_calls.push_back(label + ".Start"); }
+    void Update() override {
+        ++updates;
+        g_calls.push_back(label + ".Update");
+    }
+    void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+};
+
+// A persistent manager keeps one static instance; a second copy removes itself.
+class Manager : public ComponentOf<Manager, Behaviour> {
+public:
+    static Manager* instance;
+    int value = 0;
+    void Awake() override {
+        if (instance && instance != this) {
+            World::get().destroy(gameObject());
+            return;
+        }
+        instance = this;
+        World::get().dontDestroyOnLoad(gameObject());
+    }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+Manager* Manager::instance = nullptr;
+
+struct LifecycleTest : ::testing::Test {
+    World world;
+    void SetUp() override {
+        g_calls.clear();
+        Manager::instance = nullptr;
+    }
+    Probe* probe(const std::string& label, Transform* parent = nullptr) {
+        auto* o = world.createObject(label, parent);
+        auto* p = o->AddComponent<Probe>();
+        p->label = label;
+        return p;
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, SceneBuildWakesInCreationOrderThenStartsBeforeFirstUpdate) {
+    world.registerScene("s", [this](World&) {
+        probe("A");
+        probe("B");
+    });
+    world.loadSceneNow("s");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    g_calls.clear();
+    world.step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update"}));
+}
+
+TEST_F(LifecycleTest, FieldsSetDuringBuildAreVisibleInAwake) {
+    std::string seen;
+    struct Reader : ComponentOf<Reader, Behaviour> {
+        std::string* out = nullptr;
+        std::string field;
+        void Awake() override { *out = field; }
+    };
+    world.registerScene("s", [&](World& w) {
+        auto* r = w.createObject("r")->AddComponent<Reader>();
+        r->out = &seen;
+        r->field = "set by the scene";
+    });
+    world.loadSceneNow("s");
+    EXPECT_EQ(seen, "set by the scene");
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivationAndDisablesOnHide) {
+    auto* parent = world.createObject("parent");
+    parent->SetActive(false);
+    probe("C", &parent->transform);
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"C.Awake", "C.OnEnable"}));
+    g_calls.clear();
+    parent->SetActive(false);
+    world.step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"C.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtTheEndOfTheFrame) {
+    auto* a = probe("A");
+    world.step();
+    g_calls.clear();
+    world.destroy(a->gameObject());
+    EXPECT_TRUE(a->gameObject()->isDestroyed());
+    EXPECT_EQ(world.objectCount(), 1u);
+    world.step();
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ReloadKeepsPersistentObjectsAndStaticsAndDropsTheRest) {
+    static int staticCounter = 0;
+    staticCounter = 0;
+    world.registerScene("main", [&](World& w) {
+        ++staticCounter;
+        w.createObject("Manager")->AddComponent<Manager>()->value = staticCounter;
+        w.createObject("SceneThing");
+    });
+    world.loadSceneNow("main");
+    Manager* first = Manager::instance;
+    ASSERT_NE(first, nullptr);
+    world.loadScene("main");
+    world.step();  // the load happens at the end of this frame
+    world.step();  // the duplicate manager removes itself
+    EXPECT_EQ(Manager::instance, first);
+    EXPECT_EQ(first->value, 1);
+    EXPECT_EQ(staticCounter, 2);
+    int managers = 0, things = 0;
+    for (auto& r : world.roots()) {
+        managers += r->name == "Manager";
+        things += r->name == "SceneThing";
+    }
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(things, 1);
+}
+
+TEST_F(LifecycleTest, LoadRequestedDuringFrameWaitsForItsEnd) {
+    int builds = 0;
+    world.registerScene("a", [&](World& w) {
+        ++builds;
+        w.createObject("x");
+    });
+    world.loadSceneNow("a");
+    world.loadScene("a");
+    EXPECT_EQ(builds, 1);
+    world.step();
+    EXPECT_EQ(builds, 2);
+    world.loadScene("nope");  // unknown scenes are refused and logged
+    world.step();
+    EXPECT_EQ(world.sceneName(), "a");
+}
+
+TEST_F(LifecycleTest, TemplateCopiesAreDeepAndReferencesPointIntoTheCopy) {
+    struct Linker : ComponentOf<Linker, Behaviour> {
+        GameObject* target = nullptr;
+        int setting = 0;
+        void remapReferences(const CloneMap& m) override { target = m.map(target); }
+    };
+    GameObject* tmpl = world.createTemplate("Head");
+    GameObject* child = world.createObject("Horn", &tmpl->transform);
+    child->transform.setLocalPosition({1, 0, 0});
+    auto* link = tmpl->AddComponent<Linker>();
+    link->target = child;
+    link->setting = 7;
+    tmpl->tag = "Enemy";
+
+    GameObject* copy = world.instantiate(*tmpl, Vec3{10, 20, 0});
+    ASSERT_NE(copy, tmpl);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_FALSE(tmpl->activeInHierarchy());
+    EXPECT_EQ(copy->tag, "Enemy");
+    EXPECT_EQ(copy->transform.position(), (Vec3{10, 20, 0}));
+    ASSERT_EQ(copy->transform.childCount(), 1);
+    GameObject* copiedChild = copy->transform.getChild(0)->gameObject();
+    EXPECT_NE(copiedChild, child);
+    EXPECT_EQ(copiedChild->transform.position(), (Vec3{11, 20, 0}));
+    auto* copiedLink = copy->GetComponent<Linker>();
+    EXPECT_EQ(copiedLink->target, copiedChild);
+    EXPECT_EQ(copiedLink->setting, 7);
+    copiedLink->setting = 9;
+    EXPECT_EQ(link->setting, 7);
+    // Templates are never found in play.
+    EXPECT_EQ(world.findGameObjectsWithTag("Enemy").size(), 1u);
+}
+
+TEST_F(LifecycleTest, FindByTagSeesActiveObjectsOnly) {
+    auto* a = world.createObject("a");
+    a->tag = "Food";
+    auto* b = world.createObject("b");
+    b->tag = "Food";
+    b->SetActive(false);
+    auto found = world.findGameObjectsWithTag("Food");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], a);
+}
+
+TEST_F(LifecycleTest, ChildTransformFollowsParentRotationAndScale) {
+    auto* p = world.createObject("p");
+    auto* c = world.createObject("c", &p->transform);
+    c->transform.setLocalPosition({0, 1, 0});
+    p->transform.setPosition({5, 5, 0});
+    p->transform.setLocalRotation(90);
+    p->transform.setLocalScale({2, 2, 2});
+    Vec3 w = c->transform.position();
+    EXPECT_NEAR(w.x, 3, 1e-5);
+    EXPECT_NEAR(w.y, 5, 1e-5);
+    c->transform.setParent(nullptr);
+    EXPECT_NEAR(c->transform.position().x, 3, 1e-5);
+}
