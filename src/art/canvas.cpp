@@ -13,7 +13,7 @@ int hexDigit(char ch) {
     return -1;
 }
 
-uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -83,7 +83,12 @@ void blendPixel(engine::Image& img, int x, int y, Color c, float cover) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
     float sa = clamp01(c.a * cover);
     if (sa <= 0.0f) return;
-    Color dst = fromRgba8(img.at(x, y));
+    engine::Rgba8& px = img.at(x, y);
+    if (sa >= 1.0f || px.a == 0) {
+        px = toRgba8({c.r, c.g, c.b, sa});
+        return;
+    }
+    Color dst = fromRgba8(px);
     float outA = sa + dst.a * (1.0f - sa);
     Color out{0, 0, 0, outA};
     if (outA > 0.0f) {
@@ -92,30 +97,7 @@ void blendPixel(engine::Image& img, int x, int y, Color c, float cover) {
         out.g = (c.g * sa + dst.g * k) / outA;
         out.b = (c.b * sa + dst.b * k) / outA;
     }
-    img.at(x, y) = toRgba8(out);
-}
-
-void bleedEdges(engine::Image& img) {
-    const engine::Image src = img;
-    for (int y = 0; y < img.height; ++y) {
-        for (int x = 0; x < img.width; ++x) {
-            if (src.at(x, y).a != 0) continue;
-            int r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= img.width || ny >= img.height) continue;
-                    const engine::Rgba8& q = src.at(nx, ny);
-                    if (q.a == 0) continue;
-                    r += q.r;
-                    g += q.g;
-                    b += q.b;
-                    ++n;
-                }
-            }
-            if (n > 0) img.at(x, y) = {uint8_t(r / n), uint8_t(g / n), uint8_t(b / n), 0};
-        }
-    }
+    px = toRgba8(out);
 }
 
 engine::Image mirroredHorizontally(const engine::Image& img) {

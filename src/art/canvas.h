@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/media/image.h"
 
@@ -60,6 +61,24 @@ float sdTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c);
 // Source-over compositing of a straight-alpha colour with extra coverage.
 void blendPixel(engine::Image& img, int x, int y, Color c, float cover);
 
+// Gives a fully transparent pixel just outside a shape the shape's colour (alpha stays 0), so
+// that filtered scaling does not pull dark fringes into the anti-aliased edge.
+inline void tintTransparent(engine::Image& img, int x, int y, Color c) {
+    engine::Rgba8 v = toRgba8(c);
+    v.a = 0;
+    img.at(x, y) = v;
+}
+
+struct Box {
+    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+};
+// The pixels a shape of reach r around c can touch, with a margin for the soft edge.
+inline Box around(Vec2 c, float r) {
+    return {int(std::floor(c.x - r)) - 1, int(std::floor(c.y - r)) - 1, int(std::ceil(c.x + r)) + 2,
+            int(std::ceil(c.y + r)) + 2};
+}
+inline float hypot2(float x, float y) { return std::sqrt(x * x + y * y); }
+
 // Paints every pixel in the box [x0,x1)x[y0,y1) (clipped) whose coverage is non-zero.
 // shade(p, d) returns the colour for a pixel at centre p and signed distance d.
 template <class Sdf, class Shade>
@@ -73,10 +92,23 @@ void fillShape(engine::Image& img, int x0, int y0, int x1, int y1, Sdf sdf, Shad
             Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
             float d = sdf(p);
             float cov = coverage(d);
-            if (cov <= 0.0f) continue;
-            blendPixel(img, x, y, shade(p, d), cov);
+            if (cov > 0.0f) {
+                blendPixel(img, x, y, shade(p, d), cov);
+            } else if (d < 1.5f && img.at(x, y).a == 0) {
+                tintTransparent(img, x, y, shade(p, d));
+            }
         }
     }
+}
+
+template <class Sdf, class Shade>
+void fillShape(engine::Image& img, Box box, Sdf sdf, Shade shade) {
+    fillShape(img, box.x0, box.y0, box.x1, box.y1, sdf, shade);
+}
+
+template <class Sdf>
+void fillShape(engine::Image& img, Box box, Sdf sdf, Color c) {
+    fillShape(img, box.x0, box.y0, box.x1, box.y1, sdf, [c](Vec2, float) { return c; });
 }
 
 template <class Sdf>
@@ -84,9 +116,33 @@ void fillShape(engine::Image& img, Sdf sdf, Color c) {
     fillShape(img, 0, 0, img.width, img.height, sdf, [c](Vec2, float) { return c; });
 }
 
-// Fully transparent pixels take the colour of their painted neighbours, so that filtered
-// scaling does not pull dark fringes into the edges.
-void bleedEdges(engine::Image& img);
+// The union of many shapes: per pixel, the nearest signed distance and a tag carried by the
+// shape that gave it. Each shape is only evaluated inside its own box.
+class DistanceField {
+public:
+    DistanceField(int width, int height)
+        : width_(width), height_(height), dist_(size_t(width) * size_t(height), 1e9f), tag_(dist_.size(), 0.0f) {}
+
+    template <class Sdf>
+    void add(Box box, Sdf sdf, float tag) {
+        for (int y = std::max(box.y0, 0); y < std::min(box.y1, height_); ++y) {
+            for (int x = std::max(box.x0, 0); x < std::min(box.x1, width_); ++x) {
+                float d = sdf(Vec2{float(x) + 0.5f, float(y) + 0.5f});
+                size_t i = size_t(y) * size_t(width_) + size_t(x);
+                if (d < dist_[i]) {
+                    dist_[i] = d;
+                    tag_[i] = tag;
+                }
+            }
+        }
+    }
+    float distance(int x, int y) const { return dist_[size_t(y) * size_t(width_) + size_t(x)]; }
+    float tag(int x, int y) const { return tag_[size_t(y) * size_t(width_) + size_t(x)]; }
+
+private:
+    int width_, height_;
+    std::vector<float> dist_, tag_;
+};
 
 engine::Image mirroredHorizontally(const engine::Image& img);
 

@@ -1,5 +1,6 @@
 #include "art/noise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace art {
@@ -27,6 +28,7 @@ uint64_t hashName(std::string_view text) {
 namespace {
 
 int wrap(int i, int n) {
+    if (unsigned(i) < unsigned(n)) return i;  // the usual case: inside the tile, no division
     int m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -43,69 +45,113 @@ TileNoise::TileNoise(int period, float size, uint64_t seed)
 
 float TileNoise::at(float x, float y) const {
     float fx = x * cellsPerPixel_, fy = y * cellsPerPixel_;
-    float flx = std::floor(fx), fly = std::floor(fy);
-    int ix = int(flx), iy = int(fly);
-    float tx = fade(fx - flx), ty = fade(fy - fly);
-    int x0 = wrap(ix, period_), x1 = wrap(ix + 1, period_);
-    int y0 = wrap(iy, period_), y1 = wrap(iy + 1, period_);
-    auto v = [&](int cx, int cy) { return lattice_[size_t(cy) * size_t(period_) + size_t(cx)]; };
-    float a = v(x0, y0) + (v(x1, y0) - v(x0, y0)) * tx;
-    float b = v(x0, y1) + (v(x1, y1) - v(x0, y1)) * tx;
+    int ix = floorToInt(fx), iy = floorToInt(fy);
+    float tx = fade(fx - float(ix)), ty = fade(fy - float(iy));
+    int x0 = wrap(ix, period_), y0 = wrap(iy, period_);
+    int x1 = x0 + 1 == period_ ? 0 : x0 + 1;
+    int y1 = y0 + 1 == period_ ? 0 : y0 + 1;
+    const float* row0 = &lattice_[size_t(y0) * size_t(period_)];
+    const float* row1 = &lattice_[size_t(y1) * size_t(period_)];
+    float a = row0[x0] + (row0[x1] - row0[x0]) * tx;
+    float b = row1[x0] + (row1[x1] - row1[x0]) * tx;
     return a + (b - a) * ty;
 }
 
-TileFbm::TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float gain) {
+TileFbm::TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float gain)
+    : grid_(std::max(1, int(size) / kBakeStep)), step_(size / float(grid_)), invStep_(float(grid_) / size),
+      baked_(size_t(grid_) * size_t(grid_)) {
+    std::vector<TileNoise> layers;
+    std::vector<float> weights;
     float w = 1.0f, total = 0.0f;
     for (int i = 0; i < octaves; ++i) {
-        octaves_.emplace_back(basePeriod << i, size, seed + uint64_t(i) * 7919u);
-        weights_.push_back(w);
+        layers.emplace_back(basePeriod << i, size, seed + uint64_t(i) * 7919u);
+        weights.push_back(w);
         total += w;
         w *= gain;
     }
-    for (float& weight : weights_) weight /= total;
+    for (int gy = 0; gy < grid_; ++gy) {
+        for (int gx = 0; gx < grid_; ++gx) {
+            float sum = 0.0f;
+            for (size_t i = 0; i < layers.size(); ++i)
+                sum += layers[i].at(float(gx) * step_, float(gy) * step_) * weights[i];
+            baked_[size_t(gy) * size_t(grid_) + size_t(gx)] = sum / total;
+        }
+    }
 }
 
 float TileFbm::at(float x, float y) const {
-    float sum = 0.0f;
-    for (size_t i = 0; i < octaves_.size(); ++i) sum += octaves_[i].at(x, y) * weights_[i];
-    return sum;
+    float fx = x * invStep_, fy = y * invStep_;
+    int ix = floorToInt(fx), iy = floorToInt(fy);
+    float tx = fx - float(ix), ty = fy - float(iy);
+    int x0 = wrap(ix, grid_), y0 = wrap(iy, grid_);
+    int x1 = x0 + 1 == grid_ ? 0 : x0 + 1;
+    int y1 = y0 + 1 == grid_ ? 0 : y0 + 1;
+    const float* row0 = &baked_[size_t(y0) * size_t(grid_)];
+    const float* row1 = &baked_[size_t(y1) * size_t(grid_)];
+    float a = row0[x0] + (row0[x1] - row0[x0]) * tx;
+    float b = row1[x0] + (row1[x1] - row1[x0]) * tx;
+    return a + (b - a) * ty;
 }
 
-TileCells::TileCells(int n, float size, uint64_t seed) : n_(n), size_(size), cell_(size / float(n)) {
+TileDots::TileDots(int n, float size, uint64_t seed) : n_(n), invCell_(float(n) / size), px_(size_t(n) * size_t(n)), py_(px_.size()) {
     Rng rng(seed);
-    px_.resize(size_t(n) * size_t(n));
-    py_.resize(px_.size());
+    float cell = size / float(n);
     for (int cy = 0; cy < n; ++cy) {
         for (int cx = 0; cx < n; ++cx) {
             size_t i = size_t(cy) * size_t(n) + size_t(cx);
-            px_[i] = (float(cx) + rng.range(0.1f, 0.9f)) * cell_;
-            py_[i] = (float(cy) + rng.range(0.1f, 0.9f)) * cell_;
+            px_[i] = (float(cx) + rng.range(0.25f, 0.75f)) * cell;
+            py_[i] = (float(cy) + rng.range(0.25f, 0.75f)) * cell;
+        }
+    }
+}
+
+float TileDots::nearest(float x, float y) const {
+    int cx = std::clamp(floorToInt(x * invCell_), 0, n_ - 1), cy = std::clamp(floorToInt(y * invCell_), 0, n_ - 1);
+    size_t i = size_t(cy) * size_t(n_) + size_t(cx);
+    float dx = x - px_[i], dy = y - py_[i];
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+TileCells::TileCells(int n, float size, uint64_t seed)
+    : n_(n), invCell_(float(n) / size), candidates_(size_t(n) * size_t(n) * kCandidates) {
+    Rng rng(seed);
+    const float cell = size / float(n);
+    std::vector<float> px(size_t(n) * size_t(n)), py(px.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        px[i] = (float(i % size_t(n)) + rng.range(0.1f, 0.9f)) * cell;
+        py[i] = (float(i / size_t(n)) + rng.range(0.1f, 0.9f)) * cell;
+    }
+    // For every cell, the points of its 3 x 3 neighbourhood; across the tile edge they are the
+    // wrapped points shifted by a whole tile, so distances run straight over the seam.
+    for (int cy = 0; cy < n; ++cy) {
+        for (int cx = 0; cx < n; ++cx) {
+            Candidate* out = &candidates_[(size_t(cy) * size_t(n) + size_t(cx)) * kCandidates];
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int gx = cx + dx, gy = cy + dy;
+                    int wx = wrap(gx, n), wy = wrap(gy, n);
+                    size_t i = size_t(wy) * size_t(n) + size_t(wx);
+                    *out++ = {px[i] + float(gx - wx) * cell, py[i] + float(gy - wy) * cell, uint32_t(i)};
+                }
+            }
         }
     }
 }
 
 TileCells::Hit TileCells::at(float x, float y) const {
-    int cx = int(std::floor(x / cell_)), cy = int(std::floor(y / cell_));
-    Hit hit{1e9f, 1e9f, 0};
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            int gx = cx + dx, gy = cy + dy;
-            int wx = wrap(gx, n_), wy = wrap(gy, n_);
-            size_t i = size_t(wy) * size_t(n_) + size_t(wx);
-            // Shift the wrapped point next to the query so distances cross the tile edge.
-            float fx = px_[i] + float(gx - wx) / float(n_) * size_;
-            float fy = py_[i] + float(gy - wy) / float(n_) * size_;
-            float d = std::hypot(x - fx, y - fy);
-            if (d < hit.f1) {
-                hit.f2 = hit.f1;
-                hit.f1 = d;
-                hit.id = uint32_t(i);
-            } else if (d < hit.f2) {
-                hit.f2 = d;
-            }
-        }
+    int cx = std::clamp(floorToInt(x * invCell_), 0, n_ - 1), cy = std::clamp(floorToInt(y * invCell_), 0, n_ - 1);
+    const Candidate* c = &candidates_[(size_t(cy) * size_t(n_) + size_t(cx)) * kCandidates];
+    float best1 = 1e18f, best2 = 1e18f;
+    uint32_t id = 0;
+    for (size_t k = 0; k < kCandidates; ++k) {
+        float dx = x - c[k].x, dy = y - c[k].y;
+        float d2 = dx * dx + dy * dy;
+        // Branch-free: the comparisons are unpredictable.
+        id = d2 < best1 ? c[k].id : id;
+        best2 = std::min(best2, std::max(best1, d2));
+        best1 = std::min(best1, d2);
     }
-    return hit;
+    return {std::sqrt(best1), std::sqrt(best2), id};
 }
 
 }  // namespace art

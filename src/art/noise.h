@@ -6,6 +6,12 @@
 
 namespace art {
 
+// floor() without the library call (the default x86-64 target has no rounding instruction).
+inline int floorToInt(float x) {
+    int i = int(x);
+    return i - (x < float(i) ? 1 : 0);
+}
+
 // SplitMix64: tiny, fixed-seed, identical on every platform.
 class Rng {
 public:
@@ -34,19 +40,36 @@ private:
     std::vector<float> lattice_;
 };
 
-// Fractal sum of TileNoise octaves (period doubling, so it still tiles), in [0, 1].
+// Fractal sum of TileNoise octaves (period doubling, so it still tiles), in [0, 1]. The sum is
+// baked onto a grid of kBakeStep pixels when constructed and read back bilinearly, which keeps
+// per-pixel lookups cheap; octaves finer than the grid are pointless.
 class TileFbm {
 public:
+    static constexpr int kBakeStep = 2;
     TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float gain = 0.5f);
     float at(float x, float y) const;
 
 private:
-    std::vector<TileNoise> octaves_;
-    std::vector<float> weights_;
+    int grid_;
+    float step_, invStep_;
+    std::vector<float> baked_;
+};
+
+// Scattered dots: one point in the middle half of each cell of an n x n grid. nearest() looks
+// at the pixel's own cell only, so it is exact for dots smaller than a quarter of a cell.
+class TileDots {
+public:
+    TileDots(int n, float size, uint64_t seed);
+    float nearest(float x, float y) const;
+
+private:
+    int n_;
+    float invCell_;
+    std::vector<float> px_, py_;
 };
 
 // Cellular noise with one feature point per cell of an n x n grid over a tile of `size`
-// pixels, wrapping at the edges.
+// pixels, wrapping at the edges. Query points lie within the tile.
 class TileCells {
 public:
     struct Hit {
@@ -58,10 +81,14 @@ public:
     Hit at(float x, float y) const;
 
 private:
+    static constexpr size_t kCandidates = 9;
+    struct Candidate {
+        float x, y;
+        uint32_t id;
+    };
     int n_;
-    float size_;
-    float cell_;
-    std::vector<float> px_, py_;  // feature points in pixels
+    float invCell_;
+    std::vector<Candidate> candidates_;
 };
 
 }  // namespace art

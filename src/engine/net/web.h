@@ -72,6 +72,7 @@ private:
     struct Tracked {
         std::shared_ptr<detail::WebRequestState> state;
         Callback callback;
+        std::string name;  // scheme and host, for the log
     };
     void complete(uint64_t id, WebResponse response);
 

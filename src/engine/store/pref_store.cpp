@@ -105,6 +105,11 @@ bool PrefStore::open(const std::string& path) {
 
 PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string& reason) {
     const bool existed = exists(path);
+    std::error_code ec;
+    if (existed && !fs::is_regular_file(path, ec)) {
+        reason = "not a regular file";
+        return OpenOutcome::CannotCreate;
+    }
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -114,11 +119,15 @@ PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string&
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Until the file is known to be good, closing must not fold a journal into it or
+    // delete the journal: both belong with the file if it has to be moved aside.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     if (!checkAndLoad(reason)) {
         closeDb();
         return existed ? OpenOutcome::Unreadable : OpenOutcome::CannotCreate;
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Log::error("Preference store " + path +
                    " is read-only; running in memory only, changes will not be saved");
@@ -147,6 +156,7 @@ bool PrefStore::checkAndLoad(std::string& reason) {
         }
         std::string first = check.text(0);
         if (first != "ok") {
+            for (char& ch : first) ch = ch == '\n' ? ' ' : ch;
             reason = "integrity check failed: " + first;
             return false;
         }
@@ -400,7 +410,7 @@ std::vector<PrefStore::Entry> PrefStore::all() const {
 std::string PrefStore::defaultDataDir() {
     fs::path base;
     std::error_code ec;
-    // The base directory spec ignores relative values.
+    // XDG says a relative value is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
         base = xdg;

@@ -1,0 +1,201 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/script.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/sdl_platform.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "engine/net/web_service.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+namespace {
+
+class WebPoll : public engine::FrameSystem {
+public:
+    void frameStart() override { engine::Web::poll(); }
+};
+
+double round6(double v) { return std::round(v * 1e6) / 1e6; }
+
+bool writeJson(const std::string& path, const nlohmann::ordered_json& j, std::string& error) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        error = "cannot write " + path;
+        return false;
+    }
+    f << j.dump(2) << "\n";
+    if (!f) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+uint64_t clockSeed() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count()) %
+           1000000007ull;
+}
+}  // namespace
+
+nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const GameHooks& hooks) {
+    nlohmann::ordered_json j;
+    j["frame"] = world.frameCount();
+    j["time"] = round6(world.time());
+    j["scene"] = world.sceneName();
+    j["timeScale"] = round6(world.timeScale());
+    j["seed"] = seed;
+    j["prefs"] = hooks.prefs ? hooks.prefs() : nlohmann::ordered_json::object();
+    j["sounds"] = engine::Audio::playedInFrame(world.frameCount());
+    j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
+    return j;
+}
+
+int runGame(const Options& o, GameHooks hooks) {
+    using engine::Log;
+    Script script;
+    std::string error;
+    if (!o.scriptFile.empty()) {
+        std::ifstream f(o.scriptFile, std::ios::binary);
+        if (!f) {
+            std::cerr << "hornsnake: cannot read script " << o.scriptFile << "\n";
+            return 2;
+        }
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (!parseScript(text, o.scriptFile, script, error)) {
+            std::cerr << "hornsnake: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!o.settingsFile.empty() && !engine::Settings::load(o.settingsFile, error)) {
+        std::cerr << "hornsnake: " << error << "\n";
+        return 2;
+    }
+
+    uint64_t seed = o.seed ? *o.seed : clockSeed();
+    engine::Random::game().setSeed(seed);
+    engine::Random::looks().setSeed(seed ^ 0x5eedull);
+    Log::info("Seed: " + std::to_string(seed));
+
+    std::string dataDir = o.dataDir.empty() ? engine::PrefStore::defaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (hooks.openProfile) hooks.openProfile(dataDir);
+
+    std::unique_ptr<engine::Platform> platform;
+    if (o.headless) {
+        platform = engine::headless::createPlatform();
+    } else {
+        platform = engine::sdl::createWindowPlatform({}, error);
+        if (!platform) {
+            std::cerr << "hornsnake: cannot open the window: " << error << "\n";
+            return 1;
+        }
+        std::string audioError;
+        if (!engine::sdl::startAudio(audioError)) Log::warning("No sound: " + audioError);
+    }
+
+    int exitCode = 0;
+    {
+        engine::World world;
+        engine::ui::PointerRouter router;
+        WebPoll webPoll;
+        world.addSystem(&webPoll);
+        world.addSystem(&router);
+        if (hooks.registerScenes) hooks.registerScenes(world);
+        world.loadSceneNow("Loader");
+
+        long long limit = -1;
+        if (o.frames) limit = *o.frames;
+        else if (o.seconds) limit = (long long)std::llround(*o.seconds * 60.0);
+        else if (o.headless) limit = 600;
+
+        ScriptRunner runner(std::move(script), o.scriptFile);
+        std::vector<std::string> dumps;
+        auto oneStep = [&]() -> bool {
+            double frameEnd = double(world.frameCount() + 1) / 60.0;
+            if (!runner.apply(world, frameEnd, error, dumps)) {
+                std::cerr << "hornsnake: " << error << "\n";
+                exitCode = 2;
+                return false;
+            }
+            if (hooks.beforeStep) hooks.beforeStep(world);
+            world.step();
+            if (hooks.afterStep) hooks.afterStep(world);
+            for (auto& d : dumps) {
+                if (!writeJson(d, buildDump(world, seed, hooks), error)) {
+                    std::cerr << "hornsnake: " << error << "\n";
+                    exitCode = 1;
+                }
+            }
+            dumps.clear();
+            return true;
+        };
+
+        if (o.headless) {
+            while (limit < 0 || world.frameCount() < limit)
+                if (!oneStep()) break;
+        } else {
+            using clock = std::chrono::steady_clock;
+            auto last = clock::now();
+            double acc = 0;
+            bool running = true;
+            while (running && (limit < 0 || world.frameCount() < limit)) {
+                if (!platform->pumpEvents(world)) break;
+                auto now = clock::now();
+                acc += std::chrono::duration<double>(now - last).count();
+                last = now;
+                // Catch up a few steps at most; after a stall the rest is dropped.
+                int steps = 0;
+                while (acc >= engine::World::kStep && steps < 4) {
+                    if (!oneStep()) {
+                        running = false;
+                        break;
+                    }
+                    acc -= engine::World::kStep;
+                    ++steps;
+                    if (limit >= 0 && world.frameCount() >= limit) break;
+                }
+                if (steps == 4) acc = std::min(acc, double(engine::World::kStep));
+                platform->present(world);
+                if (steps == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+
+        if (exitCode == 0 && !o.screenshotFile.empty()) {
+            if (!platform->screenshot(world, o.screenshotFile, error)) {
+                std::cerr << "hornsnake: screenshot failed: " << error << "\n";
+                exitCode = 1;
+            } else {
+                Log::info("Screenshot written to " + o.screenshotFile);
+            }
+        }
+        if (exitCode == 0 && !o.dumpFile.empty()) {
+            if (!writeJson(o.dumpFile, buildDump(world, seed, hooks), error)) {
+                std::cerr << "hornsnake: " << error << "\n";
+                exitCode = 1;
+            }
+        }
+        if (hooks.flushProfile) hooks.flushProfile();
+        world.removeSystem(&router);
+        world.removeSystem(&webPoll);
+    }
+    engine::Web::shutdown();
+    engine::Audio::setOutput(nullptr);
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The program: picks the backend, opens the profile, runs the fixed-step loop.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct GameHooks {
+    std::function<void(engine::World&)> registerScenes;
+    std::function<void(const std::string& dataDir)> openProfile;
+    std::function<void()> flushProfile;
+    std::function<nlohmann::ordered_json()> prefs;     // every stored key with type and value
+    std::function<nlohmann::ordered_json()> dumpGame;  // the "game" object
+    std::function<void(engine::World&)> beforeStep;    // drivers that act as a player would
+    std::function<void(engine::World&)> afterStep;
+};
+
+// Returns the process exit code: 0 done, 1 could not run, 2 bad input.
+int runGame(const Options& options, GameHooks hooks);
+
+nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const GameHooks& hooks);
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string settingsFile;
+    std::string scriptFile;
+    std::string dumpFile;
+    std::string screenshotFile;
+    std::string start;  // "quick": play quick matches one after another
+    bool autoplay = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,149 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+namespace {
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    size_t used = 0;
+    try {
+        out = std::stod(s, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == s.size() && std::isfinite(out);
+}
+
+// Everything after the first n whitespace-separated words.
+std::string restAfter(const std::string& line, int n) {
+    size_t i = 0;
+    for (int w = 0; w < n; ++w) {
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos) return "";
+        i = line.find_first_of(" \t", i);
+        if (i == std::string::npos) return "";
+    }
+    return trim(line.substr(i));
+}
+}  // namespace
+
+bool parseScript(const std::string& text, const std::string& origin, Script& out, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    out.actions.clear();
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = origin + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        std::istringstream words(line);
+        std::string secs, verb;
+        words >> secs >> verb;
+        ScriptAction a;
+        a.line = lineNo;
+        if (!number(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
+        if (verb == "down" || verb == "drag") {
+            std::string xs, ys, extra;
+            words >> xs >> ys >> extra;
+            double x = 0, y = 0;
+            if (!number(xs, x) || !number(ys, y)) return fail("bad coordinates for " + verb);
+            if (!extra.empty()) return fail("unexpected '" + extra + "' after the coordinates");
+            a.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Drag;
+            a.position = {float(x), float(y)};
+        } else if (verb == "up") {
+            std::string extra;
+            words >> extra;
+            if (!extra.empty()) return fail("'up' takes nothing more");
+            a.kind = ScriptAction::Kind::Up;
+        } else if (verb == "key") {
+            a.kind = ScriptAction::Kind::Key;
+            a.arg = restAfter(line, 2);
+            if (a.arg.empty()) return fail("'key' needs a key name");
+        } else if (verb == "click") {
+            a.kind = ScriptAction::Kind::Click;
+            a.arg = restAfter(line, 2);
+            if (a.arg.empty()) return fail("'click' needs an object path");
+        } else if (verb == "type") {
+            a.kind = ScriptAction::Kind::Type;
+            std::string path;
+            words >> path;
+            if (path.empty()) return fail("'type' needs an object path and a text");
+            a.arg = path;
+            a.text = restAfter(line, 3);
+        } else if (verb == "dump") {
+            a.kind = ScriptAction::Kind::Dump;
+            a.arg = restAfter(line, 2);
+            if (a.arg.empty()) return fail("'dump' needs a file name");
+        } else if (verb.empty()) {
+            return fail("missing action");
+        } else {
+            return fail("unknown action '" + verb + "'");
+        }
+        out.actions.push_back(std::move(a));
+    }
+    std::stable_sort(out.actions.begin(), out.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.seconds < b.seconds; });
+    return true;
+}
+
+bool ScriptRunner::apply(engine::World& world, double frameEnd, std::string& error,
+                         std::vector<std::string>& dumpsDue) {
+    using K = ScriptAction::Kind;
+    while (_next < _script.actions.size() && _script.actions[_next].seconds <= frameEnd + 1e-9) {
+        const ScriptAction& a = _script.actions[_next++];
+        auto fail = [&](const std::string& why) {
+            error = _origin + ":" + std::to_string(a.line) + ": " + why;
+            return false;
+        };
+        switch (a.kind) {
+            case K::Down: world.pushPointer({engine::PointerPhase::Down, 0, a.position}); break;
+            case K::Drag: world.pushPointer({engine::PointerPhase::Drag, 0, a.position}); break;
+            case K::Up: world.pushPointer({engine::PointerPhase::Up, 0, a.position}); break;
+            case K::Key: world.pressKey(a.arg); break;
+            case K::Dump: dumpsDue.push_back(a.arg); break;
+            case K::Click: {
+                engine::GameObject* o = world.find(a.arg);
+                if (!o) return fail("no object at '" + a.arg + "'");
+                if (auto* b = o->GetComponent<engine::ui::Button>()) {
+                    if (!b->press()) return fail("'" + a.arg + "' is hidden or not interactable");
+                } else if (auto* t = o->GetComponent<engine::ui::Toggle>()) {
+                    if (!t->press()) return fail("'" + a.arg + "' is hidden or not interactable");
+                } else {
+                    return fail("'" + a.arg + "' is neither a button nor a toggle");
+                }
+                break;
+            }
+            case K::Type: {
+                engine::GameObject* o = world.find(a.arg);
+                if (!o) return fail("no object at '" + a.arg + "'");
+                auto* f = o->GetComponent<engine::ui::InputField>();
+                if (!f) return fail("'" + a.arg + "' is not a text field");
+                if (!f->typeAndEnd(a.text)) return fail("'" + a.arg + "' is hidden or not interactable");
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// Internal to src/arena: the calls that the arena simulation makes into the other
+// subsystems (match driver, progression, sound, haptics, display). Each one does nothing
+// (or answers a neutral value) when the manager it needs is not in the scene, so the arena
+// can run in small test fixtures.
+#include "engine/core/math.h"
+#include <memory>
+
+#include "engine/media/sprite.h"
+
+class Skin;
+
+namespace arena_links {
+
+// Match driver (Part 2.1).
+bool IsBattleRoyale();           // GameManager.instance._GameMode == BattleRoyale
+void ShowSkull();                // Part 2.4
+void LeftPlayerBRCount();        // Part 2.5
+void SetCameraSize(float size);  // the game camera's orthographic size
+
+// Display (Part 4.1).
+void ShowScore(int score);       // guiManager.scoreInGameTxt
+void ShowMaxScore(int maxScore); // guiManager.maxScoreInGameTxt
+void SetGrowBoosterFill(float f);   // guiManager.growBoosterTimeImage
+void SetGhostBoosterFill(float f);  // guiManager.ghostBoosterTimeImage
+
+// Progression (Parts 3.1 to 3.3).
+int UpgradeLevel(int track);     // Params.currentLevelUpgrade_<track>
+std::shared_ptr<const Skin> SelectedSkin();  // a copy of SkinManager.selectedSkin
+std::shared_ptr<const Skin> RandomSkin();    // a copy of SkinManager.GetRandomSkin()
+engine::SpriteRef SkinSprite(const Skin* skin, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
+void AddKill();                  // XpManager.AddKill
+int KillCount();                 // XpManager.KillCount
+void AddEatableMass();           // XpManager.AddEatableMass
+
+// Sound and haptics (Part 4.2).
+void Play(const char* sound);    // AudioManager.instance.Play
+void VibroLight();
+void VibroMedium();
+
+}  // namespace arena_links

@@ -1,0 +1,247 @@
+#include "arena/autopilot.h"
+
+#include <cmath>
+
+#include "arena/collision_system.h"
+#include "arena/move_joystick.h"
+#include "arena/player.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+#include "match/game_manager.h"
+#include "progression/params.h"
+
+using engine::PointerEvent;
+using engine::PointerPhase;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kDecideEvery = 6;          // frames between two looks at the arena
+constexpr int kFoodSearchCells = 7;      // rings of grid cells searched for food
+constexpr float kThreatRadius = 7.0f;    // heads at least as big as ours, closer than this
+constexpr float kThreatScale = 0.95f;   // our tail is about this much thinner than the head
+constexpr float kWallMargin = 4.0f;
+constexpr float kDashReach = 3.5f;       // how far ahead a smaller body invites a dash
+constexpr float kEscapeReach = 2.0f;     // a big head this close behind makes us dash away
+constexpr int kDashHoldFrames = 45;      // the finger stays on the dash control past the dash
+constexpr int kMinPartsToDash = 8;
+constexpr int kGiveUpFrames = 150;       // chasing one pellet longer than this means circling
+constexpr int kIgnoreDecisions = 100;    // decisions for which a given-up pellet is ignored
+
+engine::ui::RectTransform* RectOf(engine::Behaviour* b) {
+    if (!b || !b->gameObject()) return nullptr;
+    return b->gameObject()->GetComponent<engine::ui::RectTransform>();
+}
+
+bool Usable(engine::Behaviour* b) {
+    return b && b->gameObject() && !b->gameObject()->isDestroyed() && b->isActiveAndEnabled() &&
+           b->gameObject()->activeInHierarchy();
+}
+
+// A point of the control's area where a finger would reach the control itself, not a
+// fade, popup or button drawn over it.
+bool ReachablePoint(engine::Behaviour* control, Vec2& out) {
+    engine::ui::RectTransform* rt = RectOf(control);
+    auto* handler = dynamic_cast<engine::ui::PointerHandler*>(control);
+    if (!rt || !handler) return false;
+    static constexpr Vec2 kSpots[] = {{0.5f, 0.5f}, {0.5f, 0.7f}, {0.3f, 0.6f}, {0.7f, 0.4f}, {0.3f, 0.3f}, {0.7f, 0.8f}};
+    engine::ui::Rect r = rt->rect();
+    engine::ui::PointerRouter probe;
+    for (Vec2 s : kSpots) {
+        Vec2 p{r.x + s.x * r.w, r.y + s.y * r.h};
+        if (probe.hit(p) == handler) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+float ArenaExtent() { return Params::isBossBattle ? 40.0f : Params::maxSizeBR; }
+
+// Nearest eatable within a few rings of cells that this head is big enough for.
+bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObject* ignore, Vec2& out,
+                 const engine::GameObject** outObject) {
+    CollisionSystem* cs = CollisionSystem::instance;
+    if (!cs || !cs->built()) return false;
+    int ci = int(from.x), cj = int(from.y);
+    int maxCell = CollisionSystem::MaxCellIndex();
+    float bestSq = 0;
+    bool found = false;
+    for (int ring = 0; ring <= kFoodSearchCells; ++ring) {
+        for (int j = cj - ring; j <= cj + ring; ++j) {
+            for (int i = ci - ring; i <= ci + ring; ++i) {
+                if (std::abs(i - ci) != ring && std::abs(j - cj) != ring) continue;  // ring only
+                if (i < 0 || j < 0 || i > maxCell || j > maxCell) continue;
+                if (cs->entryCount(i, j) == 0) continue;
+                for (const ColInfo& e : cs->cellEntries(i, j)) {
+                    if (!e.isStatic || !e.go || !e.go->activeInHierarchy()) continue;
+                    if (headScale < e.size || e.go == ignore) continue;
+                    Vec2 q = e.go->transform.position().xy();
+                    if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) continue;  // outside the boss arena
+                    float d = (q - from.xy()).sqrMagnitude();
+                    if (!found || d < bestSq) {
+                        bestSq = d;
+                        out = q;
+                        *outObject = e.go;
+                        found = true;
+                    }
+                }
+            }
+        }
+        // Something in this ring: a farther ring cannot hold anything much nearer.
+        if (found) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+Vec2 Autopilot::chooseDirection(const Player& me) {
+    if (!me.head) return {};
+    const Vec3 p = me.head->Position();
+    const float myScale = me.head->Scale();
+    const float extent = ArenaExtent();
+    Vec2 want{};
+
+    // A pellet chased for too long (circling round it) is given up for a while.
+    if (_ignoreFrames > 0 && --_ignoreFrames == 0) _ignored = nullptr;
+    Vec2 food;
+    const engine::GameObject* target = nullptr;
+    bool haveFood = NearestFood(p, myScale, extent, _ignored, food, &target);
+    if (haveFood) {
+        if (target == _target) {
+            _chaseFrames += kDecideEvery;
+            if (_chaseFrames > kGiveUpFrames) {
+                _ignored = target;
+                _ignoreFrames = kIgnoreDecisions;
+                _chaseFrames = 0;
+            }
+        } else {
+            _target = target;
+            _chaseFrames = 0;
+        }
+        want += engine::normalized(food - p.xy());
+    }
+
+    // Heads big enough to cut our body push us away, the closer the harder.
+    if (GameManager::instance) {
+        for (const Player* other : GameManager::instance->allPlayers) {
+            if (!other || other == &me || other->isDead || !other->head) continue;
+            if (other->head->Scale() < myScale * kThreatScale) continue;
+            Vec2 away = p.xy() - other->head->Position().xy();
+            float d = away.magnitude();
+            if (d >= kThreatRadius || d < 1e-4f) continue;
+            want += engine::normalized(away) * (3.0f * (kThreatRadius - d) / kThreatRadius + 1.0f);
+        }
+    }
+
+    // With nothing to eat in sight, head back from the edges (the clamp would only slide us along).
+    if (!haveFood) {
+        if (p.x < kWallMargin) want.x += 2;
+        if (p.x > extent - kWallMargin) want.x -= 2;
+        if (p.y < kWallMargin) want.y += 2;
+        if (p.y > extent - kWallMargin) want.y -= 2;
+    }
+
+    Vec2 dir = engine::normalized(want);
+    if (dir.sqrMagnitude() == 0) dir = engine::normalized(me.direction().xy());
+    return dir;
+}
+
+bool Autopilot::wantsDash(const Player& me) const {
+    if (me.isOnAttack || me.attackTime > 0 || me.partCount() < kMinPartsToDash || !me.head) return false;
+    if (!GameManager::instance) return false;
+    const Vec2 p = me.head->Position().xy();
+    const Vec2 fwd = engine::normalized(me.direction().xy());
+    if (fwd.sqrMagnitude() == 0) return false;
+    const float myScale = me.head->Scale();
+    for (const Player* other : GameManager::instance->allPlayers) {
+        if (!other || other == &me || other->isDead || !other->head) continue;
+        // A big head close behind us: run.
+        if (other->head->Scale() >= myScale * kThreatScale) {
+            Vec2 rel = other->head->Position().xy() - p;
+            if (rel.sqrMagnitude() < kEscapeReach * kEscapeReach && engine::dot(rel, fwd) < 0) return true;
+            continue;
+        }
+        for (const GameObj* part : other->bodyParts) {
+            Vec2 rel = part->Position().xy() - p;
+            float along = engine::dot(rel, fwd);
+            if (along <= 0 || along > kDashReach) continue;
+            float side = std::fabs(rel.x * fwd.y - rel.y * fwd.x);
+            if (side < 0.8f) return true;
+        }
+    }
+    return false;
+}
+
+void Autopilot::lift() {
+    engine::World& w = engine::World::get();
+    if (_moveDown) w.pushPointer({PointerPhase::Up, kMoveFinger, _press});
+    if (_dashDown) w.pushPointer({PointerPhase::Up, kDashFinger, _dashPoint});
+    _moveDown = false;
+    _dashDown = false;
+    _framesToDecide = 0;
+}
+
+void Autopilot::step() {
+    if (!engine::World::exists()) return;
+    engine::World& w = engine::World::get();
+    GameManager* gm = GameManager::instance;
+    Player* me = gm ? gm->myPlayer : nullptr;
+    MoveJoystick* stick = gm ? gm->_MoveJoystick : nullptr;
+
+    bool playing = gm && gm->gameState == GameState::InGame && me && !me->isDead && !me->isPause &&
+                   me->head && Usable(stick) && RectOf(stick);
+    // A new scene drops every press the router held.
+    if (w.sceneLoads() != _sceneLoads) {
+        _sceneLoads = w.sceneLoads();
+        _moveDown = _dashDown = false;
+        _fire = nullptr;
+    }
+    if (!playing) {
+        lift();
+        return;
+    }
+
+    if (!_moveDown) {
+        if (!ReachablePoint(stick, _press)) return;  // covered for now (the opening fade)
+        w.pushPointer({PointerPhase::Down, kMoveFinger, _press});
+        _moveDown = true;
+        _framesToDecide = 0;
+        _lastDrag = {};
+    }
+
+    if (--_framesToDecide <= 0) {
+        _framesToDecide = kDecideEvery;
+        Vec2 dir = chooseDirection(*me);
+        if (dir.sqrMagnitude() > 0) _wanted = dir;
+        // Canvas y runs down, the arena's y up.
+        Vec2 target = _press + Vec2(_wanted.x, -_wanted.y) * kDragRadius;
+        if (!(target == _lastDrag)) {
+            w.pushPointer({PointerPhase::Drag, kMoveFinger, target});
+            _lastDrag = target;
+        }
+    }
+
+    // The dash control: a short press when a smaller body lies just ahead.
+    if (_dashDown) {
+        if (--_dashHold <= 0) {
+            w.pushPointer({PointerPhase::Up, kDashFinger, _dashPoint});
+            _dashDown = false;
+            _dashCooldown = 90 + _rng.range(0, 120);
+        }
+    } else if (_dashCooldown > 0) {
+        --_dashCooldown;
+    } else if (wantsDash(*me)) {
+        if (!Usable(_fire)) _fire = w.findObjectOfType<FireJoystick>();
+        if (Usable(_fire) && ReachablePoint(_fire, _dashPoint)) {
+            w.pushPointer({PointerPhase::Down, kDashFinger, _dashPoint});
+            _dashDown = true;
+            _dashHold = kDashHoldFrames;
+        }
+    }
+}

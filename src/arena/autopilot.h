@@ -1,0 +1,56 @@
+#pragma once
+// The built-in pilot of --autoplay. It steers the player's snake only through pointer
+// events on the on-screen controls, as a finger would. Call step() once per frame,
+// before World::step().
+#include <cstdint>
+
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+
+namespace engine {
+class GameObject;
+}
+
+class Player;
+class FireJoystick;
+
+class Autopilot {
+public:
+    explicit Autopilot(uint64_t seed = 1);
+
+    void step();
+
+    // Finger used on the move joystick and on the dash control.
+    static constexpr int kMoveFinger = 7;
+    static constexpr int kDashFinger = 8;
+    // How far from the press point the finger drags, canvas units.
+    static constexpr float kDragRadius = 60;
+
+    bool fingerDown() const { return _moveDown; }
+    engine::Vec2 wantedDirection() const { return _wanted; }  // arena terms, y up
+
+    // The heading the pilot wants for its snake, from the public match state (unit or zero).
+    engine::Vec2 chooseDirection(const Player& me);
+
+private:
+    void lift();
+    // A smaller snake's body lies just ahead of the head, or a big head is close behind.
+    bool wantsDash(const Player& me) const;
+
+    engine::Random _rng;  // private: the pilot never draws from the game's generators
+    bool _moveDown = false;
+    bool _dashDown = false;
+    engine::Vec2 _press{};
+    engine::Vec2 _lastDrag{};
+    engine::Vec2 _dashPoint{};
+    engine::Vec2 _wanted{};
+    int _framesToDecide = 0;
+    int _dashCooldown = 0;
+    int _dashHold = 0;
+    int _sceneLoads = -1;
+    FireJoystick* _fire = nullptr;
+    const engine::GameObject* _target = nullptr;   // pellet being chased
+    const engine::GameObject* _ignored = nullptr;  // pellet given up for a while
+    int _chaseFrames = 0;
+    int _ignoreFrames = 0;
+};

@@ -1,0 +1,304 @@
+// Part 1.6 (collision grid) and the food placement of Part 1.7.
+#include "arena/collision_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "arena/arena_links.h"
+#include "arena/fast_math.h"
+#include "arena/game_obj.h"
+#include "arena/particle_manager.h"
+#include "arena/player.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+
+CollisionSystem* CollisionSystem::instance = nullptr;
+
+namespace {
+inline float sqrDist(const engine::Vec3& a, const engine::Vec3& b) {
+    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+const char* const kEatSounds[] = {"eat_1", "eat_2", "eat_3", "eat_4"};
+}  // namespace
+
+CollisionSystem::CollisionSystem(const CollisionSystem& o)
+    : engine::ComponentOf<CollisionSystem, engine::Behaviour>(o),
+      _minSize(o._minSize),
+      _maxSize(o._maxSize),
+      _maxFoodCount(o._maxFoodCount),
+      resolution(o.resolution),
+      egg1(o.egg1),
+      egg2(o.egg2),
+      egg3(o.egg3),
+      egg4(o.egg4),
+      particlePlay(o.particlePlay) {}
+
+CollisionSystem::~CollisionSystem() {
+    if (instance == this) instance = nullptr;
+}
+
+void CollisionSystem::Start() { SpawnFood(); }
+
+void CollisionSystem::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void CollisionSystem::remapReferences(const engine::CloneMap& m) {
+    egg1 = m.map(egg1);
+    egg2 = m.map(egg2);
+    egg3 = m.map(egg3);
+    egg4 = m.map(egg4);
+}
+
+int CollisionSystem::MaxCellIndex() { return arena_links::IsBattleRoyale() ? 149 : 99; }
+
+// ---------------------------------------------------------------- cell lists
+
+void CollisionSystem::BuildGrid() {
+    int res = std::max(resolution, 1);
+    _cells.clear();
+    _cells.resize(size_t(res) * size_t(res));
+    _seq = 0;
+    _foodCount = _deadBodyCount = _liveEntries = 0;
+}
+
+int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
+    int m = std::min(MaxCellIndex(), resolution - 1);
+    _maxSize = float(MaxCellIndex());
+    int i = std::clamp(int(position.x), 0, m);
+    int j = std::clamp(int(position.y), 0, m);
+    return i + resolution * j;
+}
+
+void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody) {
+    _cells[size_t(cell)].statics.push_back(StaticEntry{size, isDeadbody, ++_seq, go});
+    ++_liveEntries;
+    if (isDeadbody)
+        ++_deadBodyCount;
+    else
+        ++_foodCount;
+}
+
+int CollisionSystem::entryCount(int i, int j) const {
+    if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return 0;
+    const Cell& c = _cells[size_t(i + resolution * j)];
+    return int(c.snakes.size() + c.statics.size());
+}
+
+std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
+    std::vector<ColInfo> out;
+    if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return out;
+    const Cell& c = _cells[size_t(i + resolution * j)];
+    size_t a = 0, b = 0;
+    while (a < c.snakes.size() || b < c.statics.size()) {
+        if (b >= c.statics.size() || (a < c.snakes.size() && c.snakes[a].seq < c.statics[b].seq)) {
+            const SnakeEntry& e = c.snakes[a++];
+            out.emplace_back(e.playerID, e.size, e.index);
+        } else {
+            const StaticEntry& e = c.statics[b++];
+            out.emplace_back(e.size, e.go, e.isDeadbody);
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- writes
+
+void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position) {
+    if (_cells.empty()) return;
+    std::vector<SnakeEntry>& v = _cells[size_t(cellIndexForWrite(position))].snakes;
+    if (v.capacity() == 0) v.reserve(16);
+    v.push_back(SnakeEntry{playerID, size, partIndex, ++_seq});
+    ++_liveEntries;
+}
+
+void CollisionSystem::RemoveBodyPart(int playerID, engine::Vec2 position) {
+    if (_cells.empty()) return;
+    std::vector<SnakeEntry>& v = _cells[size_t(cellIndexForWrite(position))].snakes;
+    _liveEntries -= int(std::erase_if(v, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+}
+
+void CollisionSystem::ClearPlayer(int playerID) {
+    for (Cell& c : _cells)
+        _liveEntries -= int(std::erase_if(c.snakes, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+}
+
+void CollisionSystem::AddDeadBody(GameObj* part) {
+    if (_cells.empty() || !part) return;
+    appendStatic(cellIndexForWrite(part->Position().xy()), part->Scale(), part->gameObject(), true);
+}
+
+// ---------------------------------------------------------------- reads
+
+bool CollisionSystem::BorderCheck(int i, int j) const {
+    return i < 0 || j < 0 || i > resolution - 1 || j > resolution - 1;
+}
+
+int CollisionSystem::castCheck(int i, int j, int id) const {
+    if (i < 0 || j < 0 || i > resolution - 1 || j > resolution - 1) return 0;
+    if (_cells.empty()) return -1;
+    const Cell& c = _cells[size_t(i + resolution * j)];
+    if (c.snakes.empty()) return -1;  // empty, or only eatables (ID -1)
+    if (!c.statics.empty() && c.statics.back().seq > c.snakes.back().seq) return -1;  // an eatable on top
+    int pid = c.snakes.back().playerID;
+    return pid == id ? -1 : pid;
+}
+
+ColResult CollisionSystem::rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster,
+                                   float step) {
+    const engine::Vec2 dir = engine::normalized(direction);
+    const engine::Vec2 delta = dir * step;
+    const float max2 = float(maxDistance) * float(maxDistance);
+    const int casterID = caster ? caster->playerID : 0;
+    int steps = 0;
+    engine::Vec2 probe = start;
+    for (;;) {
+        probe += delta;
+        int res = castCheck(arena_math::RoundHalfEven(probe.x), arena_math::RoundHalfEven(probe.y), casterID);
+        if (res != -1) {
+            if (caster) caster->PlayBoynuzAnimation();
+            return ColResult{res, steps, 0, 0};
+        }
+        ++steps;
+        // A zero direction would probe the same cell for ever: it is tested once.
+        if (delta.x == 0 && delta.y == 0) break;
+        if ((probe - start).sqrMagnitude() > max2) break;
+    }
+    return ColResult{-1, maxDistance, 0, 0};
+}
+
+ColResult CollisionSystem::RayCastForPlayers(engine::Vec2 start, engine::Vec2 direction, int maxDistance,
+                                             Player* caster) {
+    return rayCast(start, direction, maxDistance, caster, 0.5f);
+}
+
+ColResult CollisionSystem::RayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster) {
+    return rayCast(start, direction, maxDistance, caster, 1.0f);
+}
+
+// ---------------------------------------------------------------- the two passes
+
+void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) {
+    const size_t count = snakes.size();
+    for (size_t si = 0; si < count; ++si) {
+        Player* S = snakes[si];
+        if (!S || !S->head) continue;
+        const engine::Vec3 headPos = S->head->Position();
+        const engine::Vec3 dir = S->direction();
+        ColResult hit = RayCastForPlayers(headPos.xy(), dir.xy(), 4, S);
+        if (hit.playerID <= 0) continue;  // nothing, or the border: no snake has these IDs
+        Player* V = nullptr;
+        for (size_t k = 0; k < count; ++k)
+            if (snakes[k] && snakes[k]->playerID == hit.playerID) {
+                V = snakes[k];
+                break;
+            }
+        if (!V || V->isUsingGhostBooster) continue;
+        const engine::Vec3 P = headPos + dir / 5.0f;
+        const float hs = S->head->Scale();
+        const size_t parts = V->bodyParts.size();
+        for (size_t k = 0; k < parts; ++k) {
+            const GameObj* part = V->bodyParts[k];
+            const float ps = part->Scale();
+            if (ps > hs) continue;
+            const float reach = (ps + hs) / 2.0f;
+            if (sqrDist(P, part->Position()) < reach * reach) {
+                V->Loose(int(k), S->IsPlayer());
+                break;
+            }
+        }
+    }
+}
+
+void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snakes) {
+    if (_cells.empty()) return;
+    const int M = std::min(MaxCellIndex(), resolution - 1);
+    _maxSize = float(MaxCellIndex());
+    for (Player* S : snakes) {
+        if (!S || !S->head) continue;
+        const engine::Vec3 dir = S->direction().normalized();
+        const engine::Vec3 P = S->head->Position() + dir / 5.0f;
+        const int cx = int(P.x), cy = int(P.y);
+        const int x0 = std::clamp(cx - 1, 0, M), x1 = std::clamp(cx + 1, 0, M);
+        const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
+        for (int x = x0; x <= x1; ++x) {
+            for (int y = y0; y <= y1; ++y) {
+                std::vector<StaticEntry>& items = _cells[size_t(x + resolution * y)].statics;
+                for (size_t k = 0; k < items.size();) {
+                    const StaticEntry e = items[k];
+                    const float s = e.size;
+                    const float h = S->head->Scale();
+                    if (h < s || !e.go) {
+                        ++k;
+                        continue;
+                    }
+                    const engine::Vec3 Q = e.go->transform.position();
+                    const float reach = s / 2.0f + h / 3.0f;
+                    if (!(sqrDist(Q, P) < reach * reach)) {
+                        ++k;
+                        continue;
+                    }
+                    // S eats it.
+                    const bool isPlayer = S->IsPlayer();
+                    S->PlayBoynuzAnimation();
+                    S->Earn(e.isDeadbody ? 4.0f : 3.0f);
+                    if (isPlayer) {
+                        arena_links::AddEatableMass();
+                        arena_links::Play(kEatSounds[engine::Random::game().range(0, 4)]);
+                    }
+                    if ((isPlayer || particlePlay) && ParticleManager::instance)
+                        ParticleManager::instance->PlayParticle(Q);
+                    particlePlay = !particlePlay;
+                    e.go->SetActive(false);
+                    // Remove the entry and go on with the one that followed it.
+                    items.erase(items.begin() + std::ptrdiff_t(k));
+                    --_liveEntries;
+                    if (e.isDeadbody)
+                        --_deadBodyCount;
+                    else
+                        --_foodCount;
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- food (Part 1.7)
+
+void CollisionSystem::SpawnFood() {
+    int stock = 300;
+    float extent = 100;
+    if (arena_links::IsBattleRoyale()) {
+        if (engine::World::exists())
+            for (engine::GameObject* o : engine::World::get().findGameObjectsWithTag("Food"))
+                if (o->activeInHierarchy()) engine::World::get().destroy(o);
+        stock = 500;
+        extent = 150;
+    }
+    _maxSize = extent;
+    _minSize = 1;
+    _maxFoodCount = stock;
+    instance = this;
+    BuildGrid();
+    engine::Log::info(std::to_string(_cells.size()));
+    engine::Random& rng = engine::Random::game();
+    for (int n = 0; n < _maxFoodCount; ++n) {
+        float x = rng.range(_minSize, _maxSize - 1);
+        float y = rng.range(_minSize, _maxSize - 1);
+        int r = rng.range(0, 4);
+        engine::GameObject* tmpl = r == 0 ? egg1 : egg4;
+        if (!tmpl) continue;
+        AddFood(engine::World::get().instantiate(*tmpl, engine::Vec3(x, y, 0)));
+    }
+}
+
+void CollisionSystem::AddFood(engine::GameObject* pellet) {
+    if (_cells.empty() || !pellet) return;
+    engine::Vec3 p = pellet->transform.position();
+    int i = std::clamp(int(p.x), 0, resolution - 1), j = std::clamp(int(p.y), 0, resolution - 1);
+    appendStatic(i + resolution * j, 0.5f, pellet, false);
+}

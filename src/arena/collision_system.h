@@ -1,0 +1,127 @@
+#pragma once
+// Parts 1.6 and 1.7 (food): the uniform grid over the arena, the body-contact pass, the
+// eating pass, the ray casts and the food placement.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+class Player;
+class GameObj;
+
+// One entry of a cell list.
+struct ColInfo {
+    int playerID = -1;        // snake entry: the snake's ID; static entry: -1
+    float size = 0;           // snake: head scale; static: 0.5 pellet or the part's scale
+    int index = 0;            // snake entry: the part index given (always 0)
+    bool isStatic = false;    // eatables
+    bool isDeadbody = false;
+    engine::GameObject* go = nullptr;  // static entry: the eatable's scene object
+
+    ColInfo() = default;
+    ColInfo(int playerID_, float size_, int index_)
+        : playerID(playerID_), size(size_), index(index_) {}
+    ColInfo(float size_, engine::GameObject* go_, bool isDeadbody_)
+        : playerID(-1), size(size_), isStatic(true), isDeadbody(isDeadbody_), go(go_) {}
+};
+
+// Result of a ray cast: playerID (a snake ID, 0 the border, -1 nothing), distance (steps),
+// size and index (always 0).
+struct ColResult {
+    int playerID = -1;
+    int distance = 0;
+    int size = 0;
+    int index = 0;
+};
+
+class CollisionSystem : public engine::ComponentOf<CollisionSystem, engine::Behaviour> {
+public:
+    CollisionSystem() = default;
+    CollisionSystem(const CollisionSystem& o);
+    ~CollisionSystem() override;
+
+    // ---- fields, in the Part's declaration order (settings the scene sets are marked)
+    float _minSize = 1;
+    float _maxSize = 100;
+    int _maxFoodCount = 300;
+    static CollisionSystem* instance;
+    // `map`: the grid of resolution^2 cell lists, index i + resolution * j (see the cell
+    // operations below; the lists are kept as linked runs in one entry pool).
+    int resolution = 150;                   // scene setting; at least 150
+    engine::GameObject* egg1 = nullptr;     // scene settings: food templates (tag "Food")
+    engine::GameObject* egg2 = nullptr;
+    engine::GameObject* egg3 = nullptr;
+    engine::GameObject* egg4 = nullptr;
+    bool particlePlay = true;
+
+    // ---- lifecycle: Start builds the grid and places the food (SpawnFood)
+    void Start() override;
+    void OnDestroy() override;
+    void remapReferences(const engine::CloneMap& m) override;
+
+    // ---- Part 1.6
+    void AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position);
+    void RemoveBodyPart(int playerID, engine::Vec2 position);
+    void AddDeadBody(GameObj* part);
+    void CheckPlayerCollisions(const std::vector<Player*>& snakes);
+    void PlayersToStaticCollision(const std::vector<Player*>& snakes);
+    ColResult RayCastForPlayers(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster);
+    ColResult RayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster);
+    int castCheck(int i, int j, int id) const;
+    void ClearPlayer(int playerID);
+    bool BorderCheck(int i, int j) const;
+
+    // ---- Part 1.7
+    void SpawnFood();
+
+    // Enters a placed pellet (a static entry of size 0.5, not a dead body) in the cell
+    // (trunc x, trunc y) of its object's position, as SpawnFood does for each pellet.
+    void AddFood(engine::GameObject* pellet);
+
+    // Builds an empty grid of resolution^2 cells (dropping every entry); SpawnFood calls it.
+    void BuildGrid();
+
+    // ---- inspection (tests, dumps)
+    bool built() const { return !_cells.empty(); }
+    int cellCount() const { return int(_cells.size()); }
+    int entryCount(int i, int j) const;                    // entries in cell (i, j)
+    std::vector<ColInfo> cellEntries(int i, int j) const;  // a copy, oldest first
+    int foodCount() const { return _foodCount; }           // food pellets in the grid
+    int deadBodyCount() const { return _deadBodyCount; }   // dead-body entries in the grid
+    int totalEntries() const { return _liveEntries; }
+
+    // M of the Part: 149 in battle royale, else 99.
+    static int MaxCellIndex();
+
+private:
+    // A cell list is kept as two runs in insertion order, the snake entries and the
+    // eatables, each entry stamped with a grid-wide sequence number: the order within each
+    // kind is the cell list's order, and the latest entry of the cell (what castCheck reads)
+    // is whichever run's last entry is newer. The eating pass walks only the eatables.
+    struct SnakeEntry {
+        int32_t playerID;
+        float size;
+        int32_t index;
+        uint32_t seq;
+    };
+    struct StaticEntry {
+        float size;
+        bool isDeadbody;
+        uint32_t seq;
+        engine::GameObject* go;
+    };
+    struct Cell {
+        std::vector<SnakeEntry> snakes;
+        std::vector<StaticEntry> statics;
+    };
+    int cellIndexForWrite(engine::Vec2 position);  // sets _maxSize to M
+    void appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody);
+    ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);
+
+    std::vector<Cell> _cells;
+    uint32_t _seq = 0;
+    int _foodCount = 0;
+    int _deadBodyCount = 0;
+    int _liveEntries = 0;
+};

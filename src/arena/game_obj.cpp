@@ -1,0 +1,62 @@
+#include "arena/game_obj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/fast_math.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+GameObj::GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, engine::Vec3 position)
+    : Transform(transform), Sprite(sprite) {
+    SetPosition(position);
+}
+
+void GameObj::SetPosition(engine::Vec3 p) {
+    _position = p;
+    if (Transform) Transform->setPosition(p);
+}
+
+void GameObj::SetScale(float s) {
+    _scale = s;
+    if (Transform) Transform->setLocalScale({s, s, s});
+}
+
+engine::GameObject* GameObj::gameObject() const { return Transform ? Transform->gameObject() : nullptr; }
+
+float GameObj::mod(float a, float b) { return arena_math::Mod(a, b); }
+
+float GameObj::TargetAngle(float dx, float dy, float dz) {
+    // The direction (zero when at most 0.00001 long) and its angle. The angle of the
+    // direction is that of the unnormalised difference; only the zero test needs the length.
+    if (!(dx * dx + dy * dy + dz * dz > 1e-10f)) dx = dy = 0;
+    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;
+}
+
+float GameObj::TurnTowards(float angle, float t, float maxStep, bool& changed) {
+    // 3. Already facing it: nothing is written.
+    if (angle == arena_math::Mod360(t)) {
+        changed = false;
+        return angle;
+    }
+    // 4-6. The signed shortest turn, at most maxStep.
+    float r = std::clamp(arena_math::Mod360(t - angle), 0.0f, 360.0f);
+    if (r > 180.0f) r -= 360.0f;
+    float step = std::min(std::fabs(r), maxStep);
+    if (r < 0) step = -step;
+    changed = true;
+    return arena_math::Mod360(angle + step);
+}
+
+float GameObj::TurnedAngle(float angle, engine::Vec3 pos1, engine::Vec3 pos2, float maxStep, bool& changed) {
+    return TurnTowards(angle, TargetAngle(pos2.x - pos1.x, pos2.y - pos1.y, pos2.z - pos1.z), maxStep, changed);
+}
+
+void GameObj::SetForwardAgle(engine::Vec3 pos1, engine::Vec3 pos2, bool isPlayer) {
+    (void)isPlayer;
+    bool changed;
+    float a = TurnedAngle(_forwardAngle, pos1, pos2, 750.0f * engine::Time::deltaTime(), changed);
+    if (!changed) return;
+    _forwardAngle = a;
+    if (Transform) Transform->setLocalRotation(_forwardAngle);
+}

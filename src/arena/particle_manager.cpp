@@ -1,0 +1,57 @@
+#include "arena/particle_manager.h"
+
+#include "engine/core/world.h"
+#include "engine/media/particles.h"
+
+ParticleManager* ParticleManager::instance = nullptr;
+
+ParticleManager::~ParticleManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void ParticleManager::Start() {
+    particles.clear();
+    particles.reserve(500);
+    instance = this;
+}
+
+void ParticleManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ParticleManager::remapReferences(const engine::CloneMap& m) {
+    particleTemplate = m.map(particleTemplate);
+    killTemplate = m.map(killTemplate);
+}
+
+engine::ParticleSystem* ParticleManager::create(engine::GameObject* tmpl, engine::Vec3 position) {
+    if (!tmpl) return nullptr;
+    engine::GameObject* obj = engine::World::get().instantiate(*tmpl, position);
+    ++_created;
+    // The effect plays when created (the template's particle system plays on awake).
+    return obj->GetComponentInChildren<engine::ParticleSystem>(true);
+}
+
+void ParticleManager::PlayParticle(engine::Vec3 position) {
+    engine::ParticleSystem* effect = nullptr;
+    if (!particles.empty()) {
+        effect = particles.back();
+        particles.pop_back();
+        effect->transform().setPosition(position);
+        effect->Play();
+    } else {
+        effect = create(particleTemplate, position);
+    }
+    if (effect) StartCoroutine(AddAfterDie(effect));
+}
+
+void ParticleManager::PlayParticleKill(engine::Vec3 position) {
+    engine::ParticleSystem* effect = create(killTemplate, position);
+    if (effect) StartCoroutine(AddAfterDie(effect));
+}
+
+engine::Sequence ParticleManager::AddAfterDie(engine::ParticleSystem* effect) {
+    co_await engine::wait(4.0f);
+    effect->Stop();
+    particles.push_back(effect);
+}

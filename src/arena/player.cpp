@@ -1,0 +1,346 @@
+// Part 1.2: snake body and movement.
+#include "arena/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/arena_links.h"
+#include "arena/collision_system.h"
+#include "arena/fast_math.h"
+#include "arena/particle_manager.h"
+#include "arena/pool_manager.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/media/animation.h"
+#include "engine/media/sprite_renderer.h"
+#include "progression/params.h"
+
+namespace {
+constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
+constexpr int kKafa = 0, kGovde = 1, kBoynuz = 2, kKuyruk = 3;
+
+inline float sqrDist(const engine::Vec3& a, const engine::Vec3& b) {
+    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace
+
+Player::Player() {
+    bodyParts.reserve(64);
+    _partRecords.reserve(64);
+    _spareRecords.reserve(32);
+}
+
+Player::~Player() = default;
+
+void Player::setDirection(engine::Vec3 v) { tempDirection = v.normalized(); }
+
+Point* Player::getHead() { return currentPath.head; }
+
+BodyPart* Player::NewPart(engine::GameObject* obj, engine::Vec3 position) {
+    BodyPart* part;
+    if (!_spareRecords.empty()) {
+        part = _spareRecords.back();
+        _spareRecords.pop_back();
+        *part = BodyPart();
+    } else {
+        _partRecords.push_back(std::make_unique<BodyPart>());
+        part = _partRecords.back().get();
+    }
+    if (obj) {
+        part->Sprite = obj->GetComponent<engine::SpriteRenderer>();
+        part->Transform = &obj->transform;
+    }
+    part->SetPosition(position);
+    return part;
+}
+
+void Player::ReleasePart(GameObj* part) {
+    // Every part but the head comes from NewPart. The head leaves only at death, after which
+    // the snake adds nothing, and its record keeps the last head position for the passes.
+    if (part != head) _spareRecords.push_back(static_cast<BodyPart*>(part));
+}
+
+BodyPart* Player::SetHead(engine::GameObject* headObject) {
+    head = NewPart(headObject, headObject ? headObject->transform.position() : engine::Vec3{});
+    return head;
+}
+
+void Player::SetPartSprite(GameObj* part, int which) {
+    if (part && part->Sprite) part->Sprite->sprite = arena_links::SkinSprite(skin.get(), which);
+}
+
+void Player::MyStart(engine::Vec3 startPosition, float startLength) {
+    // 1. Heading: a random point inside the unit circle (not normalised).
+    engine::Vec2 c = engine::Random::game().insideUnitCircle();
+    _direction = tempDirection = engine::Vec3(c.x, c.y, 0);
+    // 2. Upgrade levels.
+    _currentThrowLevel = arena_links::UpgradeLevel(2);
+    _currentSpeedLevel = arena_links::UpgradeLevel(3);
+    _gainUpgradeLevel = arena_links::UpgradeLevel(4);
+    // 3. Skin; the player's snake starts immortal for 4 seconds.
+    bool isPlayer = IsPlayer();
+    if (isPlayer) {
+        skin = arena_links::SelectedSkin();
+        timeForGhostBooster = 4;
+        isUsingGhostBooster = true;
+    } else {
+        skin = arena_links::RandomSkin();
+    }
+    // 4. The head and its horns.
+    if (head) {
+        head->SetPosition(startPosition);
+        SetPartSprite(head, kKafa);
+        if (engine::GameObject* go = head->gameObject()) {
+            engine::Transform& t = go->transform;
+            if (t.childCount() > 0) boynuz1Anim = t.getChild(0)->gameObject()->GetComponent<engine::Animation>();
+            if (t.childCount() > 1) boynuz2Anim = t.getChild(1)->gameObject()->GetComponent<engine::Animation>();
+            for (engine::Animation* a : {boynuz1Anim, boynuz2Anim})
+                if (a)
+                    if (engine::SpriteRenderer* sr = a->spriteRenderer()) sr->sprite = arena_links::SkinSprite(skin.get(), kBoynuz);
+        }
+        // 5.
+        head->partIndex = 0;
+        bodyParts.push_back(head);
+    }
+    // 6-8.
+    length = startLength;
+    if (!isPlayer && arena_links::IsBattleRoyale()) length += 30;
+    int n = length <= 0 ? 10 : int(length / 10);
+    if (!isPlayer) score = int(length);
+    // 9. The initial parts, stacked on the start position.
+    for (int i = 1; i <= n; ++i) {
+        engine::GameObject* obj = poolManager::instance ? poolManager::instance->SpawnBodyPart(startPosition) : nullptr;
+        engine::Vec3 at = obj ? obj->transform.position() : startPosition;
+        BodyPart* part = NewPart(obj, at);
+        SetPartSprite(part, i == n ? kKuyruk : kGovde);
+        part->partIndex = i;
+        bodyParts.push_back(part);
+        currentPath.addPointToHead(at);
+        if (!isPlayer && obj) obj->tag = "Enemy";
+    }
+    // 10.
+    ReSortSpriteLayerOrder();
+    ReSizeBodyParts();
+}
+
+void Player::addBodyPart() {
+    const engine::Vec3 off{-500, -500, 0};
+    engine::GameObject* obj = poolManager::instance ? poolManager::instance->SpawnBodyPart(off) : nullptr;
+    BodyPart* part = NewPart(obj, off);
+    SetPartSprite(part, bodyParts.size() < 6 ? kGovde : kKuyruk);
+    if (part->Sprite) {
+        part->Sprite->color = isUsingGhostBooster ? kGhostColor : engine::Color::white();
+        if (!bodyParts.empty() && bodyParts.back()->Sprite)
+            part->Sprite->sortingOrder = bodyParts.back()->Sprite->sortingOrder - 1;
+    }
+    bodyParts.push_back(part);
+    if (bodyParts.size() > 2) SetPartSprite(bodyParts[bodyParts.size() - 2], kGovde);
+}
+
+void Player::removeBodyPart(int index) {
+    if (index < 0 || index >= int(bodyParts.size())) return;
+    GameObj* part = bodyParts[size_t(index)];
+    bodyParts.erase(bodyParts.begin() + index);
+    part->isLive = false;
+    if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
+    ReleasePart(part);
+}
+
+void Player::ReSizeBodyParts() {
+    if (IsPlayer()) arena_links::SetCameraSize((bodySize - 1) * 2 + 9);
+    float e = bodySize < 1.5f ? 0.95f : bodySize < 2.0f ? 0.9f : bodySize < 2.5f ? 0.8f : 0.6f;
+    int n = int(bodyParts.size());
+    if (n == 0) return;
+    float step = (bodySize - e) / float(n);
+    for (int i = 0; i < n; ++i) bodyParts[size_t(i)]->SetScale(bodySize - step * float(i));
+}
+
+void Player::ReSortSpriteLayerOrder() {
+    int n = int(bodyParts.size());
+    int base = IsPlayer() ? 99 : 4;
+    for (int i = 0; i < n; ++i)
+        if (engine::SpriteRenderer* sr = bodyParts[size_t(i)]->Sprite) sr->sortingOrder = n + base - i;
+}
+
+void Player::ShowScore() { arena_links::ShowScore(score); }
+
+void Player::Earn(float value) {
+    bool isPlayer = IsPlayer();
+    float g;
+    if (isPlayer) {
+        float m = std::clamp(2.0f - bodySize, 0.4f, 1.0f);
+        int q = _gainUpgradeLevel / 4;
+        g = m * value + float(q);
+    } else {
+        g = 1.5f * value;
+    }
+    length += g;
+    if (isUsingDoubleGrowBooster) length += 3;
+    if (length / 10 > float(bodyParts.size())) {
+        bodySize = length / 800 + 1;
+        addBodyPart();
+        ReSizeBodyParts();
+    }
+    score = int(length);
+    if (isPlayer) {
+        arena_links::VibroLight();
+        ShowScore();
+        if (score > maxScore) {
+            maxScore = score;
+            arena_links::ShowMaxScore(maxScore);
+        }
+    }
+}
+
+void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
+    engine::Time::setTimeScale(1);
+    int n = int(bodyParts.size());
+    if (eatenPartIndex < 0 || eatenPartIndex >= n) return;
+    length = std::max(10.0f * float(eatenPartIndex) - 10.0f, 0.0f);
+    bodySize = length / 800 + 1;
+    // The lost parts become dead bodies, from the cut towards the tail.
+    for (int k = eatenPartIndex; k < n; ++k) {
+        GameObj* part = bodyParts[size_t(k)];
+        part->isLive = false;
+        if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
+        ReleasePart(part);
+    }
+    bodyParts.resize(size_t(eatenPartIndex));
+    if (eatenPartIndex <= 3) {
+        isDead = true;
+        if (isMyPlayer) {
+            arena_links::VibroMedium();
+            arena_links::AddKill();
+            PlayVoice();
+            arena_links::ShowSkull();
+            if (ParticleManager::instance && head) ParticleManager::instance->PlayParticleKill(head->Position());
+        } else if (arena_links::IsBattleRoyale() && !IsPlayer()) {
+            arena_links::LeftPlayerBRCount();
+        }
+        while (!bodyParts.empty()) removeBodyPart(0);
+    } else if (eatenPartIndex >= 6) {
+        SetPartSprite(bodyParts.back(), kKuyruk);
+    }
+    ReSizeBodyParts();
+    score = int(length);
+    if (IsPlayer()) ShowScore();
+}
+
+void Player::setPlayerDirection(engine::Vec3 dir) { setDirection(dir.normalized()); }
+
+void Player::RepositionBodyParts() {
+    if (bodyParts.empty()) return;
+    const float s = bodySize;
+    const float dt = engine::Time::deltaTime();
+    Point* cursor = getHead();
+
+    // 1. The head: base speed of 5 units per second.
+    GameObj* h = bodyParts[0];
+    h->SetPosition(h->Position() + _direction * dt * 5.0f);
+    const float reach = s * 0.53f;
+    if (cursor && sqrDist(h->Position(), cursor->position) < reach * reach && cursor->nextPoint)
+        cursor = cursor->nextPoint;
+    if (CollisionSystem::instance)
+        CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
+
+    // 2. The body along the trail. Each part's turns and moves are worked out on local
+    // copies and written to the part (and its scene object) once: the same end state as
+    // turning and moving it step by step.
+    const float maxTurn = 750.0f * dt;
+    engine::Vec3 prev = h->Position();
+    bool ranOut = cursor == nullptr;
+    const size_t n = bodyParts.size();
+    for (size_t i = 1; i < n; ++i) {
+        GameObj* part = bodyParts[i];
+        if (ranOut) {  // the trail has run out: stacked on the part before
+            part->SetPosition(prev);
+            continue;
+        }
+        const float g = part->Scale() * 0.53f;
+        engine::Vec3 pos = part->Position();
+        float angle = part->_forwardAngle;
+        bool turned = false, changed = false;
+        if (sqrDist(prev, cursor->position) >= g * g) {
+            const engine::Vec3 to = prev + (cursor->position - prev).normalized() * g;
+            angle = GameObj::TurnedAngle(angle, pos, to, maxTurn, changed);
+            turned |= changed;
+            pos = to;
+        } else {
+            float r = g;
+            engine::Vec3 from = prev;
+            for (;;) {
+                angle = GameObj::TurnedAngle(angle, pos, cursor->position, maxTurn, changed);
+                turned |= changed;
+                pos = cursor->position;
+                r -= (cursor->position - from).magnitude();
+                from = cursor->position;
+                if (!cursor->nextPoint) {
+                    ranOut = true;
+                    break;
+                }
+                cursor = cursor->nextPoint;
+                if (!(r > 0 && sqrDist(pos, cursor->position) < r * r)) break;
+            }
+            if (ranOut)
+                pos = prev;
+            else
+                pos = pos + (cursor->position - pos).normalized() * r;
+        }
+        if (turned) {
+            part->_forwardAngle = angle;
+            if (part->Transform) part->Transform->setLocalRotation(angle);
+        }
+        part->SetPosition(pos);
+        prev = pos;
+    }
+
+    // 3. Cut the trail behind the tail and clear the tail's cell of this snake.
+    currentPath.deletePoint(cursor);
+    if (CollisionSystem::instance)
+        CollisionSystem::instance->RemoveBodyPart(playerID, bodyParts.back()->Position().xy());
+}
+
+void Player::SteerHeading() {
+    _direction = (_direction + tempDirection * engine::Time::deltaTime() * 10.0f).normalized();
+}
+
+void Player::AdvanceHead(float speedFactor) {
+    if (!head) return;
+    head->SetPosition(head->Position() + _direction * bodySize * 0.01f * speedScale * speedFactor);
+}
+
+void Player::ClampHead() {
+    if (!head) return;
+    float bound = Params::isBossBattle ? 40.0f : float(Params::maxSizeBR);
+    engine::Vec3 p = head->Position();
+    p.x = std::clamp(p.x, 0.0f, bound);
+    p.y = std::clamp(p.y, 0.0f, bound);
+    p.z = 0;
+    head->SetPosition(p);
+}
+
+void Player::RecordHead() {
+    if (!head) return;
+    previousPosition = head->Position();
+    currentPath.addPointToHead(head->Position());
+}
+
+void Player::TurnHeadSprite(float turnRate) {
+    if (ForwardAngle == arena_math::Mod360(TargetForward)) return;
+    float d = std::clamp(arena_math::Mod360(TargetForward - ForwardAngle), 0.0f, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    float step = std::min(std::fabs(d), turnRate * engine::Time::deltaTime());
+    if (d < 0) step = -step;
+    ForwardAngle = arena_math::Mod360(ForwardAngle + step);
+}
+
+void Player::MovementStep(engine::Vec3 input, float speedFactor) {
+    setPlayerDirection(input);
+    SteerHeading();
+    RepositionBodyParts();
+    AdvanceHead(speedFactor);
+    ClampHead();
+    RecordHead();
+}

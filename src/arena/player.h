@@ -1,0 +1,142 @@
+#pragma once
+// Parts 1.2 and 1.3: the snake record shared by the player's snake (PlayerControl) and the
+// bots (EnemyControl): body, growth, cutting, placement along the trail, the movement step,
+// the dash, the boosters, the start-up immortality and the kill voice.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arena/enemy_ai_state.h"
+#include "arena/game_obj.h"
+#include "arena/path_zelkara.h"
+#include "engine/core/math.h"
+#include "progression/skin_manager.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class SpriteRenderer;
+class Animation;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+
+class Player {
+public:
+    Player();
+    virtual ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // ---- fields, in the Part's declaration order
+    bool isDead = false;
+    bool isPause = false;
+    engine::Transform* headTransform = nullptr;   // declared; unused
+    engine::Vec2 Position{};                      // never written; the bot AI reads it as origin
+    float ForwardAngle = 0;                       // head sprite angle (the driver applies it)
+    float TargetForward = 0;
+    engine::Vec2 MoveVector{};                    // declared; unused
+    std::string name;
+    engine::SpriteRenderer* sprite = nullptr;     // declared; unused
+    int score = 0;
+    int maxScore = 0;
+    engine::ui::Text* nameTxt = nullptr;
+    float speedScale = 1;
+    EnemyAIState aistate = EnemyAIState::ArkadanTakipEdiyor;
+    engine::Vec3 _direction{1, 0, 0};
+    engine::Vec3 tempDirection{1, 0, 0};
+    BodyPart* head = nullptr;                     // set with SetHead before MyStart
+    std::vector<GameObj*> bodyParts;              // head first, tail last
+    PathZelkara currentPath;
+    float length = 0;
+    engine::Color playerColor{};                  // declared; nothing reads it
+    std::shared_ptr<const Skin> skin;             // Kafa, Govde, Boynuz, Kuyruk (a copy)
+    float bodySize = 1;
+    engine::Vec3 previousPosition{};
+    int playerID = 0;
+    float attackMaxDurationTime = 1.4f;
+    float attackTime = 0;
+    bool isOnAttack = false;
+    engine::Animation* boynuz1Anim = nullptr;
+    engine::Animation* boynuz2Anim = nullptr;
+    bool isUsingGhostBooster = false;
+    bool isUsingDoubleGrowBooster = false;
+    float timeForGhostBooster = 0;
+    float timeForDoubleGrowBooster = 0;
+    float maxTimeForBoosterGrowth = 30;
+    float maxTimeForBoosterGhost = 20;
+    bool isHurt = false;                          // declared; unused
+    bool isNearEndOfAttack = false;
+    int _currentThrowLevel = 1;
+    int _currentSpeedLevel = 1;
+    int _gainUpgradeLevel = 1;
+
+    // ---- the direction property
+    engine::Vec3 direction() const { return _direction; }
+    // tempDirection = v normalised (zero when at most 0.00001 long); _direction untouched.
+    void setDirection(engine::Vec3 v);
+
+    // ---- virtual operations, in the Part's slot order
+    virtual Point* getHead();                     // newest point of currentPath
+    virtual void MyUpdate() {}
+    virtual bool IsPlayer() { return false; }
+    virtual void EarnExp(float earnedValue) { (void)earnedValue; }
+    virtual void MyStart() {}
+    virtual void StartFireJoystick();             // Part 1.3: the dash
+    virtual void EndFireJoystick();
+
+    // Builds the snake (Part 1.2). The creator has made the head (SetHead) and called
+    // MyStart() first. Subclasses that override MyStart() need `using Player::MyStart;`.
+    void MyStart(engine::Vec3 startPosition, float startLength);
+
+    // The head: a BodyPart owned by this snake, bound to the head scene object's sprite
+    // renderer and transform, at the object's position. Returns it (also stored in head).
+    BodyPart* SetHead(engine::GameObject* headObject);
+
+    // ---- Part 1.2
+    void addBodyPart();
+    void removeBodyPart(int index);
+    void ReSizeBodyParts();
+    void ReSortSpriteLayerOrder();
+    void Earn(float value);
+    void Loose(int eatenPartIndex, bool isMyPlayer);
+    void setPlayerDirection(engine::Vec3 dir);
+    void RepositionBodyParts();
+    static float mod(float a, float b) { return GameObj::mod(a, b); }
+
+    // The movement step of Part 1.2 in pieces, for the controllers' MyUpdate:
+    //   setPlayerDirection(input); SteerHeading(); RepositionBodyParts(); AdvanceHead(f);
+    //   ClampHead(); RecordHead(); TurnHeadSprite(turnRate).
+    void SteerHeading();                  // step 2
+    void AdvanceHead(float speedFactor);  // step 4: _direction * bodySize * 0.01 * speedScale * f
+    void ClampHead();                     // step 5: [0, 40] in a boss battle, else [0, maxSizeBR]
+    void RecordHead();                    // step 6: previousPosition, trail point
+    void TurnHeadSprite(float turnRate);  // step 7
+    // Steps 1 to 6 in order.
+    void MovementStep(engine::Vec3 input, float speedFactor);
+
+    // ---- Part 1.3
+    void CommonUpdate();
+    void PlayBoynuzAnimation();
+    void UseGhostBooster();
+    void UseDoubleGrowBooster();
+    void StartImmortal();
+    void GhostTexture();
+    void PlayVoice();
+
+    // ---- helpers
+    int partCount() const { return int(bodyParts.size()); }
+    // The kill-voice line for a kill count (1..9 -> "kill_n"; 10+ draws kill_8 / kill_9).
+    static const char* KillVoiceName(int killCount);
+
+private:
+    BodyPart* NewPart(engine::GameObject* obj, engine::Vec3 position);
+    void ReleasePart(GameObj* part);
+    void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
+    void ShowScore();
+
+    std::vector<std::unique_ptr<BodyPart>> _partRecords;  // every record this snake made
+    std::vector<BodyPart*> _spareRecords;                 // records of parts it has lost
+};

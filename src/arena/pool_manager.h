@@ -1,0 +1,44 @@
+#pragma once
+// Part 1.7: pools of ready-made hidden scene objects, handed out by activating them.
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+class poolManager : public engine::ComponentOf<poolManager, engine::Behaviour> {
+public:
+    ~poolManager() override;
+
+    static poolManager* instance;               // set when the object is created (Awake)
+    engine::GameObject* eatableObject = nullptr;  // scene settings: templates
+    engine::GameObject* bodyPart = nullptr;
+    engine::GameObject* virus = nullptr;          // declared; unused
+    engine::GameObject* ejectedMass = nullptr;
+    std::vector<engine::GameObject*> eatableObjects;
+    std::vector<engine::GameObject*> bodyParts;
+    std::vector<engine::GameObject*> viruses;     // declared; never filled
+    std::vector<engine::GameObject*> ejectedMasses;
+
+    // Pool sizes filled at Start (the Part's 1000, 200, 750; tests may lower them first).
+    int bodyPartPoolSize = 1000;
+    int ejectedMassPoolSize = 200;
+    int eatableObjectPoolSize = 750;
+
+    void Awake() override;
+    void Start() override;  // fills the pools: body parts, then ejected masses, then eatables
+    void OnDestroy() override;
+    void remapReferences(const engine::CloneMap& m) override;
+
+    // The first free (inactive) object of the pool, else a new one; moved there and activated.
+    engine::GameObject* SpawnBodyPart(engine::Vec3 position);
+    engine::GameObject* SpawnEatableObject(engine::Vec3 position);
+    engine::GameObject* SpawnEjectedMass(engine::Vec3 position);
+    // A new hidden object from the template, appended to its pool.
+    engine::GameObject* PoolBodyPart();
+    engine::GameObject* PoolEatableObject();
+    engine::GameObject* PoolEjectedMass();
+
+private:
+    engine::GameObject* spawn(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl, engine::Vec3 position);
+    engine::GameObject* make(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl);
+};

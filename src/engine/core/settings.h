@@ -1,0 +1,33 @@
+#pragma once
+// Settings read at start-up from a "key = value" file (# starts a comment).
+// Every known key has a documented default that works with no network.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Settings {
+public:
+    struct Known {
+        std::string key;
+        std::string defaultValue;
+        bool secret;
+        std::string help;
+    };
+    static const std::vector<Known>& known();
+
+    // Reads the file; unknown keys and malformed lines get a warning. False (with error
+    // set) when the file cannot be read.
+    static bool load(const std::string& path, std::string& error);
+    static void loadFromText(const std::string& text, const std::string& origin = "settings");
+    static void set(const std::string& key, const std::string& value);
+    static void reset();
+
+    static std::string get(const std::string& key);  // the default when not set
+    static bool isSecret(const std::string& key);
+    // Every known key with its value, secrets masked; for logs and dumps.
+    static std::map<std::string, std::string> publicView();
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/media/animation.h"
+
+#include "engine/core/world.h"
+#include "engine/media/sprite_renderer.h"
+
+namespace engine {
+namespace {
+template <class T, class L>
+T sampleKeys(const std::vector<AnimationClip::Key<T>>& keys, float t, L lerpFn) {
+    if (keys.empty()) return T{};
+    if (t <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const auto& a = keys[i - 1];
+            const auto& b = keys[i];
+            float span = b.time - a.time;
+            float u = span > 0 ? (t - a.time) / span : 1;
+            return lerpFn(a.value, b.value, u);
+        }
+    }
+    return keys.back().value;
+}
+}  // namespace
+
+Vec3 AnimationClip::sample(const std::vector<Key<Vec3>>& keys, float t) {
+    return sampleKeys(keys, t, [](Vec3 a, Vec3 b, float u) { return lerp(a, b, u); });
+}
+float AnimationClip::sample(const std::vector<Key<float>>& keys, float t) {
+    return sampleKeys(keys, t, [](float a, float b, float u) { return lerp(a, b, u); });
+}
+Color AnimationClip::sample(const std::vector<Key<Color>>& keys, float t) {
+    return sampleKeys(keys, t, [](Color a, Color b, float u) { return lerp(a, b, u); });
+}
+
+SpriteRenderer* Animation::spriteRenderer() const { return gameObject()->GetComponent<SpriteRenderer>(); }
+
+void Animation::Awake() {
+    if (playOnAwake) Play();
+}
+
+void Animation::Play() {
+    _t = 0;
+    _playing = clip != nullptr;
+    if (_playing) apply();
+}
+
+void Animation::Stop() { _playing = false; }
+
+void Animation::Update() {
+    if (!_playing || !clip) return;
+    _t += Time::deltaTime();
+    if (_t >= clip->length) {
+        if (clip->loop && clip->length > 0) {
+            while (_t >= clip->length) _t -= clip->length;
+        } else {
+            _t = clip->length;
+            apply();
+            _playing = false;
+            return;
+        }
+    }
+    apply();
+}
+
+void Animation::apply() {
+    Transform& tr = transform();
+    if (!clip->position.empty()) tr.setLocalPosition(AnimationClip::sample(clip->position, _t));
+    if (!clip->scale.empty()) tr.setLocalScale(AnimationClip::sample(clip->scale, _t));
+    if (!clip->rotation.empty()) tr.setLocalRotation(AnimationClip::sample(clip->rotation, _t));
+    if (!clip->color.empty())
+        if (auto* sr = spriteRenderer()) sr->color = AnimationClip::sample(clip->color, _t);
+}
+
+}  // namespace engine

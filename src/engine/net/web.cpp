@@ -1,0 +1,363 @@
+#include "engine/net/web.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace detail {
+
+struct WebJob {
+    uint64_t id = 0;
+    std::string url;
+    long timeoutMs = 0;
+};
+
+struct WebDone {
+    uint64_t id = 0;
+    WebResponse response;
+};
+
+// Shared by the client and its worker thread; the worker only ever touches this.
+struct WebCore {
+    std::mutex mutex;
+    std::deque<WebJob> incoming;
+    std::vector<uint64_t> cancels;
+    std::deque<WebDone> completions;
+    bool stop = false;
+    CURLM* multi = nullptr;
+
+    void wake() {
+        if (multi != nullptr) curl_multi_wakeup(multi);
+    }
+    void push(WebDone done) {
+        std::lock_guard lock(mutex);
+        completions.push_back(std::move(done));
+    }
+};
+
+// Main thread only.
+struct WebRequestState {
+    uint64_t id = 0;
+    WebResponse response;
+    std::weak_ptr<WebCore> core;
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::WebCore;
+using detail::WebDone;
+using detail::WebJob;
+
+const std::string kEmpty;
+const WebResponse kEmptyResponse;
+
+void curlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    uint64_t id = 0;
+    CURL* easy = nullptr;
+    std::string body;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+WebResponse classify(Transfer& t, CURLcode code) {
+    WebResponse r;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (code == CURLE_OK) {
+        r.result = r.status >= 200 && r.status < 300 ? WebResult::Success : WebResult::ErrorStatus;
+        r.body = std::move(t.body);
+        if (r.result != WebResult::Success) r.error = "HTTP status " + std::to_string(r.status);
+        return r;
+    }
+    r.error = t.error[0] != '\0' ? t.error : curl_easy_strerror(code);
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: r.result = WebResult::Timeout; break;
+        // Refused by policy (a redirect to another scheme, a loop) rather than the network.
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_TOO_MANY_REDIRECTS: r.result = WebResult::ErrorStatus; break;
+        default: r.result = WebResult::NoNetwork; break;
+    }
+    return r;
+}
+
+Transfer* startTransfer(CURLM* multi, const WebJob& job) {
+    auto* t = new Transfer;
+    t->id = job.id;
+    t->easy = curl_easy_init();
+    if (t->easy == nullptr) {
+        delete t;
+        return nullptr;
+    }
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, job.timeoutMs);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Do not wait for a name look-up that is still running when a transfer is dropped.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Hornsnake");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void endTransfer(CURLM* multi, Transfer* t) {
+    curl_multi_remove_handle(multi, t->easy);
+    curl_easy_cleanup(t->easy);
+    delete t;
+}
+
+void runWorker(std::shared_ptr<WebCore> core) {
+    CURLM* multi = core->multi;
+    std::map<uint64_t, Transfer*> active;
+    for (;;) {
+        std::deque<WebJob> jobs;
+        std::vector<uint64_t> cancels;
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->stop) break;
+            jobs.swap(core->incoming);
+            cancels.swap(core->cancels);
+        }
+        for (const WebJob& job : jobs) {
+            if (Transfer* t = startTransfer(multi, job)) {
+                active[job.id] = t;
+            } else {
+                WebDone done{job.id, {}};
+                done.response.result = WebResult::NoNetwork;
+                done.response.error = "could not start the transfer";
+                core->push(std::move(done));
+            }
+        }
+        for (uint64_t id : cancels) {
+            auto it = active.find(id);
+            if (it == active.end()) continue;  // already finished
+            endTransfer(multi, it->second);
+            active.erase(it);
+            WebDone done{id, {}};
+            done.response.result = WebResult::ErrorStatus;
+            done.response.error = "request released";
+            core->push(std::move(done));
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            char* priv = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+            auto* t = reinterpret_cast<Transfer*>(priv);
+            CURLcode code = msg->data.result;
+            core->push({t->id, classify(*t, code)});
+            active.erase(t->id);
+            endTransfer(multi, t);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, t] : active) endTransfer(multi, t);
+}
+
+// Scheme and host only: paths and queries may carry tokens that do not belong in a log.
+std::string logName(const std::string& url) {
+    std::string out = "(invalid address)";
+    CURLU* u = curl_url();
+    if (u == nullptr) return out;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(u, CURLUPART_HOST, &host, 0);
+        if (scheme != nullptr) out = std::string(scheme) + "://" + (host != nullptr ? host : "");
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
+// Empty when the address may be fetched, else why not.
+std::string checkUrl(const std::string& url) {
+    if (url.find('\0') != std::string::npos) return "the address contains a NUL character";
+    CURLU* u = curl_url();
+    if (u == nullptr) return "out of memory";
+    std::string problem;
+    CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK) {
+        problem = std::string("malformed address: ") + curl_url_strerror(rc);
+    } else {
+        char* scheme = nullptr;
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        std::string s = scheme != nullptr ? scheme : "";
+        curl_free(scheme);
+        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (s != "http" && s != "https") problem = "only http and https addresses are allowed";
+    }
+    curl_url_cleanup(u);
+    return problem;
+}
+
+}  // namespace
+
+const char* toString(WebResult result) {
+    switch (result) {
+        case WebResult::Pending: return "Pending";
+        case WebResult::Success: return "Success";
+        case WebResult::Timeout: return "Timeout";
+        case WebResult::NoNetwork: return "NoNetwork";
+        case WebResult::ErrorStatus: return "ErrorStatus";
+    }
+    return "?";
+}
+
+bool RequestHandle::done() const {
+    return state_ != nullptr && state_->response.result != WebResult::Pending;
+}
+
+WebResult RequestHandle::result() const {
+    return state_ != nullptr ? state_->response.result : WebResult::Pending;
+}
+
+long RequestHandle::status() const { return state_ != nullptr ? state_->response.status : 0; }
+
+const std::string& RequestHandle::body() const {
+    return state_ != nullptr ? state_->response.body : kEmpty;
+}
+
+const WebResponse& RequestHandle::response() const {
+    return state_ != nullptr ? state_->response : kEmptyResponse;
+}
+
+void RequestHandle::release() {
+    if (state_ == nullptr) return;
+    if (state_->response.result == WebResult::Pending) {
+        state_->response.result = WebResult::ErrorStatus;
+        state_->response.error = "request released";
+        if (auto core = state_->core.lock()) {
+            std::lock_guard lock(core->mutex);
+            core->cancels.push_back(state_->id);
+            core->wake();
+        }
+    }
+    state_.reset();
+}
+
+WebClient::WebClient() : core_(std::make_shared<WebCore>()) {
+    curlGlobalInit();
+    core_->multi = curl_multi_init();
+    if (core_->multi == nullptr) {
+        Log::error("Web: could not set up the transfer engine; requests will fail");
+        return;
+    }
+    worker_ = std::thread(runWorker, core_);
+}
+
+WebClient::~WebClient() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->stop = true;
+        core_->wake();
+    }
+    if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->multi != nullptr) curl_multi_cleanup(core_->multi);
+        core_->multi = nullptr;
+    }
+    for (auto& [id, tracked] : requests_) {
+        if (tracked.state->response.result != WebResult::Pending) continue;
+        tracked.state->response.result = WebResult::ErrorStatus;
+        tracked.state->response.error = "web client shut down";
+    }
+}
+
+RequestHandle WebClient::get(const std::string& url, float timeoutSeconds) {
+    return get(url, timeoutSeconds, nullptr);
+}
+
+RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callback onDone) {
+    auto state = std::make_shared<detail::WebRequestState>();
+    state->id = nextId_++;
+    state->core = core_;
+    requests_[state->id] = {state, std::move(onDone), logName(url)};
+
+    std::string problem = checkUrl(url);
+    if (problem.empty() && !(std::isfinite(timeoutSeconds) && timeoutSeconds > 0.0f))
+        problem = "the time-out must be a positive number of seconds";
+    if (problem.empty() && core_->multi == nullptr) problem = "the transfer engine is not running";
+    if (!problem.empty()) {
+        WebDone done{state->id, {}};
+        done.response.result = WebResult::ErrorStatus;
+        done.response.error = problem;
+        core_->push(std::move(done));
+        return RequestHandle(state);
+    }
+
+    constexpr double kMaxMs = 24.0 * 3600.0 * 1000.0;
+    double ms = std::ceil(static_cast<double>(timeoutSeconds) * 1000.0);
+    WebJob job{state->id, url, static_cast<long>(ms < kMaxMs ? ms : kMaxMs)};
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->incoming.push_back(std::move(job));
+        core_->wake();
+    }
+    return RequestHandle(state);
+}
+
+void WebClient::poll() {
+    std::deque<WebDone> finished;
+    {
+        std::lock_guard lock(core_->mutex);
+        finished.swap(core_->completions);
+    }
+    for (WebDone& done : finished) complete(done.id, std::move(done.response));
+}
+
+void WebClient::complete(uint64_t id, WebResponse response) {
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return;
+    Tracked tracked = std::move(it->second);
+    requests_.erase(it);
+    // Released by its handle: nobody is waiting any more.
+    if (tracked.state->response.result != WebResult::Pending) return;
+    tracked.state->response = std::move(response);
+    const WebResponse& r = tracked.state->response;
+    if (r.result != WebResult::Success)
+        Log::warning("Web GET " + tracked.name + " failed: " + toString(r.result) + " (" + r.error +
+                     ")");
+    if (tracked.callback) tracked.callback(r);
+}
+
+}  // namespace engine

@@ -1,0 +1,521 @@
+#include "match/game_manager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "arena/collision_system.h"
+#include "arena/enemy_control.h"
+#include "arena/move_joystick.h"
+#include "arena/player.h"
+#include "arena/player_control.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/media/sprite_renderer.h"
+#include "engine/net/web_service.h"
+#include "engine/ui/widgets.h"
+#include "match/battle_timer.h"
+#include "match/leaderboard_manager.h"
+#include "match/name_script.h"
+#include "progression/items.h"
+#include "progression/params.h"
+#include "progression/prefs.h"
+#include "progression/terrain_manager.h"
+#include "progression/xp_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/gui_manager.h"
+
+GameManager* GameManager::instance = nullptr;
+int GameManager::enemyCount = 20;
+
+namespace {
+
+void Show(engine::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+void PlaySound(const char* name) {
+    if (AudioManager::instance) AudioManager::instance->Play(name);
+}
+
+float ConnectivityTimeout() {
+    std::string raw = engine::Settings::get("connectivity_check_timeout");
+    char* end = nullptr;
+    float v = std::strtof(raw.c_str(), &end);
+    if (raw.empty() || end == raw.c_str() || *end != '\0' || !(v > 0)) {
+        engine::Log::warning("Connectivity check: bad time-out \"" + raw + "\", using 4 seconds");
+        return 4.0f;
+    }
+    return v;
+}
+
+bool g_loggedNoAddress = false;
+
+}  // namespace
+
+GameManager::GameManager(const GameManager& o)
+    : ComponentOf(o),
+      myCamera(o.myCamera),
+      nameCanvas(o.nameCanvas),
+      nameTxtTemplate(o.nameTxtTemplate),
+      gameState(o.gameState),
+      playerTransform(o.playerTransform),
+      botTemplate(o.botTemplate),
+      playerTemplate(o.playerTemplate),
+      names(o.names),
+      leaderboard(o.leaderboard),
+      guiManager(o.guiManager),
+      fader(o.fader),
+      TerrainManager(o.TerrainManager),
+      skull(o.skull),
+      _MoveJoystick(o._MoveJoystick),
+      noInternetPopup(o.noInternetPopup),
+      doubleMassPopup(o.doubleMassPopup),
+      loader(o.loader),
+      _maxSize(o._maxSize),
+      panelClassic(o.panelClassic),
+      panelBR(o.panelBR),
+      _GameMode(o._GameMode),
+      playersBRLeftTxt(o.playersBRLeftTxt),
+      playersBRLeftCount(o.playersBRLeftCount),
+      winBR(o.winBR),
+      mainMenu(o.mainMenu),
+      winBoss(o.winBoss),
+      faderBossFight(o.faderBossFight),
+      joystick(o.joystick),
+      redTimer(o.redTimer) {}
+
+GameManager::Owned::Owned() = default;
+// A copied driver (a template copy) starts without snakes.
+GameManager::Owned::Owned(const Owned&) {}
+GameManager::Owned::~Owned() = default;
+
+GameManager::~GameManager() { ReleaseSnakes(); }
+
+void GameManager::ReleaseSnakes() {
+    allPlayers.clear();
+    myPlayer = nullptr;
+    _owned.list.clear();
+}
+
+template <class T>
+T* GameManager::adopt(std::unique_ptr<T> p) {
+    T* raw = p.get();
+    _owned.list.push_back(std::move(p));
+    return raw;
+}
+
+void GameManager::remapReferences(const engine::CloneMap& m) {
+    myCamera = m.map(myCamera);
+    nameTxtTemplate = m.map(nameTxtTemplate);
+    botTemplate = m.map(botTemplate);
+    playerTemplate = m.map(playerTemplate);
+    names = m.map(names);
+    leaderboard = m.map(leaderboard);
+    guiManager = m.map(guiManager);
+    fader = m.map(fader);
+    TerrainManager = m.map(TerrainManager);
+    skull = m.map(skull);
+    _MoveJoystick = m.map(_MoveJoystick);
+    noInternetPopup = m.map(noInternetPopup);
+    doubleMassPopup = m.map(doubleMassPopup);
+    loader = m.map(loader);
+    panelClassic = m.map(panelClassic);
+    panelBR = m.map(panelBR);
+    playersBRLeftTxt = m.map(playersBRLeftTxt);
+    winBR = m.map(winBR);
+    mainMenu = m.map(mainMenu);
+    winBoss = m.map(winBoss);
+    faderBossFight = m.map(faderBossFight);
+    joystick = m.map(joystick);
+    redTimer = m.map(redTimer);
+    if (nameCanvas) nameCanvas = &m.map(nameCanvas->gameObject())->transform;
+    if (playerTransform) playerTransform = &m.map(playerTransform->gameObject())->transform;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameManager::Awake() {
+    engine::World::get().setTargetFrameRate(60);
+    instance = this;
+    gameState = GameState::MainMenu;
+    registerOperation("HideSkull", [this] { HideSkull(); });
+    registerOperation("TransferPlayer", [this] { TransferPlayer(); });
+}
+
+void GameManager::Start() {
+    allDeadParts.clear();
+    allPlayers.clear();
+    if (myCamera) {
+        engine::Vec3 p = myCamera->transform().position();
+        myCamera->transform().setPosition({50, 50, p.z});
+    }
+}
+
+void GameManager::OnDestroy() {
+    _internetRequest.release();
+    if (instance == this) instance = nullptr;
+}
+
+// ---------------------------------------------------------------- the frame step
+
+void GameManager::Update() {
+    if (engine::Input::GetKeyDown("M") && !allPlayers.empty()) allPlayers.front()->Loose(1, false);
+
+    if (gameState == GameState::InGame && myPlayer && !myPlayer->isDead) {
+        myPlayer->MyUpdate();
+        CameraUpdate();
+    }
+    for (size_t i = 0; i < allPlayers.size(); ++i) {
+        Player* p = allPlayers[i];
+        if (p != myPlayer && !p->isDead) p->MyUpdate();
+    }
+
+    if (!Params::isBossBattle) {
+        if (BattleTimer::timer >= 84) Show(redTimer, true);
+        if (BattleTimer::timer >= 90) StartBossBattle();
+    }
+
+    SetPlayers();
+
+    if (CollisionSystem::instance) {
+        CollisionSystem::instance->CheckPlayerCollisions(allPlayers);
+        CollisionSystem::instance->PlayersToStaticCollision(allPlayers);
+    }
+
+    for (size_t i = 0; i < allPlayers.size();) {
+        Player* p = allPlayers[i];
+        if (!p->isDead) {
+            ++i;
+            continue;
+        }
+        if (p->IsPlayer()) {
+            allPlayers.erase(allPlayers.begin() + std::ptrdiff_t(i));
+            StartCoroutine(GameOver());
+            PlaySound("death");
+            PlaySound("lose");
+            PlaySound("you_lose");
+        } else {
+            ReStartEnemy(p);  // takes it out of the list; a replacement goes to the end
+        }
+    }
+
+    if (gameState == GameState::InGame && leaderboard) leaderboard->MyUpdate();
+}
+
+void GameManager::CameraUpdate() {
+    if (!myCamera || !myPlayer || !myPlayer->head) return;
+    engine::Vec3 h = myPlayer->head->Position();
+    myCamera->transform().setPosition({h.x, h.y, h.z - 10});
+}
+
+void GameManager::SetPlayers() {
+    for (Player* p : allPlayers) {
+        if (!p->head) continue;
+        if (p->head->Transform) p->head->Transform->setRotation(p->ForwardAngle);
+        if (p->nameTxt) {
+            engine::Vec3 h = p->head->Position();
+            p->nameTxt->transform().setPosition({h.x, h.y + p->bodySize * 0.5f + 0.5f, h.z});
+        }
+    }
+}
+
+Player* GameManager::GetPlayerWithID(int id) const {
+    for (Player* p : allPlayers)
+        if (p->playerID == id) return p;
+    return nullptr;
+}
+
+void GameManager::LogList(const std::vector<Player*>& list) {
+    std::string line = "Содержимое списка: ";
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) line += ", ";
+        line += list[i]->IsPlayer() ? "PlayerControl" : "EnemyControl";
+    }
+    engine::Log::info(line);
+}
+
+// ---------------------------------------------------------------- opening a match
+
+void GameManager::PlayFastGame() {
+    _GameMode = GameMode::FastGame;
+    if (Prefs::GetInt("battleCount", 0) == 0) {
+        CheckGameMode(false);
+        return;
+    }
+    StartCoroutine(CheckInternet([this](bool connected) {
+        Show(connected ? doubleMassPopup : noInternetPopup, true);
+        Show(loader, false);
+    }));
+}
+
+void GameManager::ShowFader(bool isRewarded) { CheckGameMode(isRewarded); }
+
+void GameManager::CheckGameMode(bool isRewarded) {
+    switch (_GameMode) {
+        case GameMode::FastGame: StartCoroutine(Fader(isRewarded)); break;
+        case GameMode::BattleRoyale:  // its opening comes with the battle royale
+        case GameMode::Tournament:
+        case GameMode::Boss: break;
+    }
+}
+
+engine::Sequence GameManager::CheckInternet(std::function<void(bool)> action) {
+    Show(loader, true);
+    std::string url = engine::Settings::get("connectivity_check_url");
+    if (url.empty()) {
+        if (!g_loggedNoAddress) {
+            engine::Log::info("Connectivity check: no address set, reporting connected");
+            g_loggedNoAddress = true;
+        }
+        action(true);
+        Show(loader, false);
+        co_return;
+    }
+    _internetRequest = engine::Web::client().get(url, ConnectivityTimeout());
+    co_await engine::until([this] { return !_internetRequest.valid() || _internetRequest.done(); });
+    bool ok = _internetRequest.valid() && _internetRequest.success();
+    if (!ok) {
+        engine::Log::info(std::string("Connectivity check failed: ") +
+                          (_internetRequest.valid() ? engine::toString(_internetRequest.result()) : "released"));
+    }
+    action(ok);
+    _internetRequest.release();
+    Show(loader, false);
+}
+
+engine::Sequence GameManager::Fader(bool isRewarded) {
+    Show(mainMenu, false);
+    Show(fader, true);
+    PlaySound("whoosh_1");
+    BattleTimer::isStart = true;
+    co_await engine::wait(1.0f);
+    StartGame(isRewarded);
+    SpawnEnemies();
+    if (guiManager) Show(guiManager->timer, true);
+    co_await engine::wait(0.5f);
+    Show(panelClassic, true);
+    Show(panelBR, false);
+    Show(fader, false);
+}
+
+engine::ui::Text* GameManager::MakeNameLabel(engine::Vec3 position) {
+    if (!nameTxtTemplate) return nullptr;
+    engine::GameObject* obj = engine::Instantiate(*nameTxtTemplate, position, nameCanvas);
+    obj->transform.setLocalScale({1, 1, 1});
+    return obj->GetComponentInChildren<engine::ui::Text>(true);
+}
+
+void GameManager::StartGame(bool isRewarded) {
+    if (XpManager::instance) XpManager::instance->ResetValuesForStart();
+    if (myCamera) myCamera->orthographicSize = 9;
+    auto* me = adopt(std::make_unique<PlayerControl>());
+    myPlayer = me;
+    engine::Vec2 position = GetUniquePosition();
+    if (_MoveJoystick) _MoveJoystick->Reset();
+
+    engine::Vec3 at{position.x, position.y, 0};
+    if (playerTemplate) me->SetHead(engine::Instantiate(*playerTemplate, at));
+    me->score = 0;
+    me->maxScore = 0;
+    if (names) names->setPlayerName();
+    me->nameTxt = MakeNameLabel(at);
+    me->name = names ? names->getPlayerName() : std::string("Greed");
+    if (me->nameTxt) me->nameTxt->setText("");
+
+    me->MyStart();
+    float startLength = float(20 * Params::currentLevelUpgrade_1() + (isRewarded ? 240 : 60));
+    me->MyStart(at, startLength);
+
+    gameState = GameState::InGame;
+    allPlayers.push_back(me);
+    if (guiManager) guiManager->SetStartGameUI();
+    engine::Vec3 d = me->direction();
+    MoveJoystick::direction = {d.x, d.y};
+    Prefs::SetInt("startgame", Prefs::GetInt("startgame", 0) + 1);
+    LogList(allPlayers);
+}
+
+void GameManager::ReloadScene() {
+    allPlayers.clear();
+    engine::World::get().loadScene("main");
+}
+
+// ---------------------------------------------------------------- roster
+
+int GameManager::EnemyCountForBattles(int battleCount) {
+    if (battleCount <= 0) return 9;
+    if (battleCount == 1) return 12;
+    if (battleCount == 2) return 16;
+    return 20;
+}
+
+int GameManager::DrawBotLength(float matchTime) {
+    auto& rng = engine::Random::game();
+    if (matchTime <= 30) return rng.range(60, 100);
+    if (matchTime <= 60) return rng.range(100, 150);
+    return rng.range(150, 350);
+}
+
+engine::Vec2 GameManager::GetUniquePosition() {
+    float e = _GameMode == GameMode::BattleRoyale ? 150.0f : 100.0f;
+    _maxSize = e;
+    auto& rng = engine::Random::game();
+    auto draw = [&] {
+        float x = rng.range(10.0f, e - 10.0f);
+        float y = rng.range(10.0f, e - 10.0f);
+        return engine::Vec2{x, y};
+    };
+    engine::Vec2 c = draw();
+    for (int attempt = 0; attempt < 2500; ++attempt) {
+        bool free = true;
+        for (Player* p : allPlayers) {
+            if (!p->head) continue;
+            engine::Vec2 h = p->head->Position().xy();
+            if ((h - c).sqrMagnitude() < 36.0f) {
+                free = false;
+                break;
+            }
+        }
+        if (free) return c;
+        c = draw();
+    }
+    return c;
+}
+
+void GameManager::SpawnAI(engine::ui::Text* label) {
+    auto* bot = adopt(std::make_unique<EnemyControl>());
+    engine::Vec2 position = GetUniquePosition();
+    engine::Vec3 at{position.x, position.y, 0};
+    if (botTemplate) bot->SetHead(engine::Instantiate(*botTemplate, at));
+    bot->name = names ? names->getRandomName(false) : std::string();
+    bot->nameTxt = label ? label : MakeNameLabel(at);
+    if (bot->nameTxt) bot->nameTxt->setText(bot->name);
+    bot->MyStart();
+    int length = DrawBotLength(BattleTimer::timer);
+    bot->MyStart(at, float(length));
+    allPlayers.push_back(bot);
+}
+
+void GameManager::ReStartEnemy(Player* deadEnemy) {
+    auto it = std::find(allPlayers.begin(), allPlayers.end(), deadEnemy);
+    if (it != allPlayers.end()) allPlayers.erase(it);
+    if (deadEnemy->nameTxt) deadEnemy->nameTxt->setText("");
+    if (_GameMode == GameMode::FastGame || _GameMode == GameMode::Tournament) SpawnAI(deadEnemy->nameTxt);
+}
+
+void GameManager::SpawnEnemies() {
+    if (Params::isTournament && Params::currentTournametRound > 1) return;
+    enemyCount = EnemyCountForBattles(Prefs::GetInt("battleCount", 0));
+    if (_GameMode == GameMode::BattleRoyale) enemyCount = Params::playersBRLeftCount;
+    else if (_GameMode == GameMode::Boss) enemyCount = 0;
+    if (leaderboard) leaderboard->CreatePlayerList();
+    for (int i = 0; i < enemyCount; ++i) SpawnAI(nullptr);
+}
+
+// ---------------------------------------------------------------- game over
+
+engine::Sequence GameManager::GameOver() {
+    gameState = GameState::GameOver;
+    if (myPlayer && myPlayer->nameTxt) myPlayer->nameTxt->setText("");
+    int finalScore = myPlayer ? myPlayer->maxScore : 0;
+    if (guiManager && guiManager->yourScore) guiManager->yourScore->setText(std::to_string(finalScore));
+    Params::playerScore = finalScore;
+    BattleTimer::StopAndReset();
+    if (Items::bestScore() < finalScore) {
+        if (guiManager && guiManager->higheScoreEndGameTxt)
+            guiManager->higheScoreEndGameTxt->setText(std::to_string(finalScore));
+        Items::setBestScore(finalScore);
+    }
+    int battles = Prefs::GetInt("battleCount", 0) + 1;
+    Prefs::SetInt("battleCount", battles);
+    Params::battleCount = battles;
+    if (guiManager) Show(guiManager->InGameMenuPanel, false);
+    co_await engine::wait(3.0f);
+
+    Params::unlockAdsSkinCounter += 1;
+    Prefs::SetInt("adsSkinCounter", Params::unlockAdsSkinCounter);
+    if (guiManager) guiManager->SetEndGameUI();
+    if (TerrainManager) TerrainManager->SetTerrain();
+    // The end-of-match screens are not there yet: the next match starts from a fresh
+    // scene, and the boss flag that the experience step would clear is cleared here.
+    Params::isBossBattle = false;
+    ReloadScene();
+}
+
+void GameManager::ShowSkull() {
+    Show(skull, true);
+    Invoke("HideSkull", 1.0f);
+}
+
+void GameManager::HideSkull() { Show(skull, false); }
+
+// ---------------------------------------------------------------- battle royale
+
+void GameManager::LeftPlayerBRCount() {
+    playersBRLeftCount -= 1;
+    Params::brPlace -= 1;
+    if (playersBRLeftTxt) playersBRLeftTxt->setText(std::to_string(playersBRLeftCount));
+    if (playersBRLeftCount == 0) StartCoroutine(ShowBRResult());
+}
+
+engine::Sequence GameManager::ShowBRResult() {
+    Show(winBR, true);
+    PlaySound("firework");
+    PlaySound("you_win");
+    co_await engine::wait(3.0f);
+    StartCoroutine(GameOver());
+}
+
+// ---------------------------------------------------------------- boss battle
+
+void GameManager::StartBossBattle() {
+    Show(redTimer, false);
+    Show(faderBossFight, true);
+    if (myPlayer) myPlayer->isPause = true;
+    _GameMode = GameMode::Boss;
+    Params::isBossBattle = true;
+    if (myPlayer) myPlayer->StartImmortal();
+    for (size_t i = 1; i < allPlayers.size(); ++i) {
+        allPlayers[i]->Loose(0, false);
+        if (allPlayers[i]->nameTxt) allPlayers[i]->nameTxt->setText("");
+    }
+    if (allPlayers.size() > 1) allPlayers.resize(1);
+    SpawnAIBoss(nullptr);
+    Show(joystick, false);
+    Invoke("TransferPlayer", 4.0f);
+}
+
+void GameManager::SpawnAIBoss(engine::ui::Text* label) {
+    auto* boss = adopt(std::make_unique<EnemyControl>());
+    auto& rng = engine::Random::game();
+    float x = rng.range(15.0f, 25.0f);
+    float y = rng.range(15.0f, 25.0f);
+    engine::Vec3 at{x, y, 0};
+    if (botTemplate) boss->SetHead(engine::Instantiate(*botTemplate, at));
+    boss->name = "BOSS";
+    boss->nameTxt = label ? label : MakeNameLabel(at);
+    if (boss->nameTxt) boss->nameTxt->setText(boss->name);
+    boss->MyStart();
+    int length = rng.range(500, 900);
+    boss->MyStart(at, float(length));
+    allPlayers.push_back(boss);
+}
+
+void GameManager::TransferPlayer() {
+    Show(faderBossFight, false);
+    if (TerrainManager) TerrainManager->SetTerrain();
+    if (myPlayer && myPlayer->head) myPlayer->head->SetPosition({3, 3, 0});
+    Show(joystick, true);
+    if (myPlayer) myPlayer->isPause = false;
+}
+
+void GameManager::BossDefeat() {
+    Show(winBoss, true);
+    PlaySound("firework");
+    PlaySound("you_win");
+    StartCoroutine(GameOver());
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The match driver: opens a quick match, creates the snakes, runs the frame step that
+// moves them and resolves contacts, replaces dead bots, ends the match and runs the
+// boss battle that a quick match turns into.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/net/web.h"
+#include "match/game_mode.h"
+
+namespace engine {
+class Camera;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+class Player;
+class GameObj;
+class nameScript;
+class LeaderboardManager;
+class GUiManager;
+class TerrainManager;
+class MoveJoystick;
+
+class GameManager : public engine::ComponentOf<GameManager, engine::Behaviour> {
+public:
+    static GameManager* instance;
+    static int enemyCount;
+
+    // ---- fields the scene sets (and match state), in declaration order
+    engine::Camera* myCamera = nullptr;
+    engine::Transform* nameCanvas = nullptr;
+    engine::GameObject* nameTxtTemplate = nullptr;
+    GameState gameState = GameState::MainMenu;
+    engine::Transform* playerTransform = nullptr;  // declared; nothing uses it
+    std::vector<Player*> allPlayers;
+    std::vector<GameObj*> allDeadParts;
+    Player* myPlayer = nullptr;
+    engine::GameObject* botTemplate = nullptr;
+    engine::GameObject* playerTemplate = nullptr;
+    nameScript* names = nullptr;
+    LeaderboardManager* leaderboard = nullptr;
+    GUiManager* guiManager = nullptr;
+    engine::GameObject* fader = nullptr;
+    class TerrainManager* TerrainManager = nullptr;
+    engine::GameObject* skull = nullptr;
+    MoveJoystick* _MoveJoystick = nullptr;
+    engine::GameObject* noInternetPopup = nullptr;
+    engine::GameObject* doubleMassPopup = nullptr;
+    engine::GameObject* loader = nullptr;
+    float _maxSize = 100;
+    engine::GameObject* panelClassic = nullptr;
+    engine::GameObject* panelBR = nullptr;
+    GameMode _GameMode = GameMode::FastGame;
+    engine::ui::Text* playersBRLeftTxt = nullptr;
+    int playersBRLeftCount = 50;
+    engine::GameObject* winBR = nullptr;
+    engine::GameObject* mainMenu = nullptr;
+    engine::GameObject* winBoss = nullptr;
+    engine::GameObject* faderBossFight = nullptr;
+    engine::GameObject* joystick = nullptr;
+    engine::GameObject* redTimer = nullptr;
+
+    GameManager() = default;
+    GameManager(const GameManager& o);
+    ~GameManager() override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;  // the per-frame step
+    void OnDestroy() override;
+
+    // ---- match lifecycle
+    void PlayFastGame();
+    void ShowFader(bool isRewarded);
+    void CheckGameMode(bool isRewarded);
+    engine::Sequence Fader(bool isRewarded);
+    void StartGame(bool isRewarded);
+    Player* GetPlayerWithID(int id) const;
+    void CameraUpdate();
+    void SetPlayers();
+    engine::Sequence CheckInternet(std::function<void(bool)> action);
+    void ReloadScene();
+    static void LogList(const std::vector<Player*>& list);
+
+    // ---- roster
+    engine::Vec2 GetUniquePosition();
+    void SpawnAI(engine::ui::Text* label);
+    void ReStartEnemy(Player* deadEnemy);
+    void SpawnEnemies();
+    // Bots spawned by SpawnEnemies for a number of finished matches.
+    static int EnemyCountForBattles(int battleCount);
+    // Start length of a new bot at a match time (before the battle-royale bonus).
+    static int DrawBotLength(float matchTime);
+
+    // ---- game over
+    engine::Sequence GameOver();
+    void ShowSkull();
+    void HideSkull();
+
+    // ---- battle royale (the pieces other code calls)
+    void LeftPlayerBRCount();
+    engine::Sequence ShowBRResult();
+
+    // ---- boss battle
+    void StartBossBattle();
+    void SpawnAIBoss(engine::ui::Text* label);
+    void TransferPlayer();
+    void BossDefeat();
+
+    // The snakes this driver made; they live as long as the scene (dead bodies on the
+    // arena point at their parts).
+    size_t ownedSnakeCount() const { return _owned.list.size(); }
+
+    void remapReferences(const engine::CloneMap& m) override;
+
+private:
+    struct Owned {
+        std::vector<std::unique_ptr<Player>> list;
+        Owned();
+        Owned(const Owned&);
+        ~Owned();
+        Owned& operator=(const Owned&) = delete;
+    };
+    template <class T>
+    T* adopt(std::unique_ptr<T> p);
+    engine::ui::Text* MakeNameLabel(engine::Vec3 position);
+    void ReleaseSnakes();
+
+    Owned _owned;
+    engine::RequestHandle _internetRequest;
+    bool _loggedNoCheck = false;
+};

@@ -1,0 +1,77 @@
+#include "match/match_dump.h"
+
+#include <cmath>
+
+#include "arena/collision_system.h"
+#include "arena/player.h"
+#include "engine/ui/widgets.h"
+#include "match/battle_timer.h"
+#include "match/game_manager.h"
+#include "match/leaderboard_manager.h"
+#include "progression/params.h"
+#include "progression/skin_manager.h"
+#include "progression/xp_manager.h"
+
+namespace {
+
+// Four decimals: enough to see motion, and the same seed always prints the same digits.
+double Rounded(float v) { return std::round(double(v) * 10000.0) / 10000.0; }
+
+nlohmann::ordered_json SkinOf(const Player& p) {
+    if (!p.skin || p.skin->isDefault()) return "default";
+    nlohmann::ordered_json s;
+    s["family"] = toString(p.skin->type);
+    s["number"] = p.skin->number;
+    return s;
+}
+
+nlohmann::ordered_json SnakeOf(const Player& p) {
+    nlohmann::ordered_json s;
+    s["id"] = p.playerID;
+    s["name"] = p.name;
+    s["player"] = const_cast<Player&>(p).IsPlayer();
+    s["dead"] = p.isDead;
+    s["length"] = Rounded(p.length);
+    s["score"] = p.score;
+    s["maxScore"] = p.maxScore;
+    s["bodySize"] = Rounded(p.bodySize);
+    s["parts"] = p.partCount();
+    if (p.head) {
+        engine::Vec3 h = p.head->Position();
+        s["head"] = {Rounded(h.x), Rounded(h.y)};
+    } else {
+        s["head"] = nullptr;
+    }
+    s["speedScale"] = Rounded(p.speedScale);
+    s["ghost"] = p.isUsingGhostBooster;
+    s["doubleGrow"] = p.isUsingDoubleGrowBooster;
+    s["onAttack"] = p.isOnAttack;
+    s["skin"] = SkinOf(p);
+    return s;
+}
+
+}  // namespace
+
+nlohmann::ordered_json dumpGame() {
+    nlohmann::ordered_json g = nlohmann::ordered_json::object();
+    GameManager* gm = GameManager::instance;
+    g["gameState"] = gm ? nlohmann::ordered_json(toString(gm->gameState)) : nlohmann::ordered_json(nullptr);
+    g["mode"] = gm ? nlohmann::ordered_json(toString(gm->_GameMode)) : nlohmann::ordered_json(nullptr);
+    g["timer"] = Rounded(BattleTimer::timer);
+    g["timerRunning"] = BattleTimer::isStart;
+    g["isBossBattle"] = Params::isBossBattle;
+    g["enemyCount"] = GameManager::enemyCount;
+    g["kills"] = XpManager::instance ? XpManager::instance->KillCount() : 0;
+    g["eaten"] = XpManager::instance ? XpManager::instance->EatableCount() : 0;
+    CollisionSystem* cs = CollisionSystem::instance;
+    g["food"] = cs ? cs->foodCount() : 0;
+    g["deadBodies"] = cs ? cs->deadBodyCount() : 0;
+    std::string board;
+    if (gm && gm->leaderboard && gm->leaderboard->leaderList) board = gm->leaderboard->leaderList->text();
+    g["leaderboard"] = board;
+    nlohmann::ordered_json snakes = nlohmann::ordered_json::array();
+    if (gm)
+        for (const Player* p : gm->allPlayers) snakes.push_back(SnakeOf(*p));
+    g["snakes"] = snakes;
+    return g;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The four skin families, the default skin and the skin the player wears.
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/media/sprite.h"
+
+enum class SkinType { premium = 0, veteran = 1, unique = 2, ads = 3 };
+enum class SocialMedias { youtube = 0, twitter = 1, facebook = 2 };
+
+class Skin {
+public:
+    engine::SpriteRef Kafa;    // head
+    engine::SpriteRef Govde;   // body segment
+    engine::SpriteRef Boynuz;  // horn, drawn on both sides (mirrored on the left)
+    engine::SpriteRef Kuyruk;  // tail
+    bool isSocialReward = false;
+    bool isPremium = false;
+    bool isTournament = false;
+    bool isAds = false;
+    SocialMedias socialMedia = SocialMedias::youtube;
+    // Which skin this is: its family and its 1-based number there; -1 for the default skin.
+    SkinType type = SkinType::premium;
+    int number = -1;
+
+    bool isDefault() const { return number < 0; }
+};
+
+class SkinManager : public engine::ComponentOf<SkinManager, engine::Behaviour> {
+public:
+    static inline SkinManager* instance = nullptr;
+
+    // Fields the scene may set. Lists left empty are filled from the painted catalogue.
+    bool useSkinManager = true;
+    Skin defaultSkin;
+    Skin selectedSkin;
+    std::vector<Skin> skins;         // premium
+    std::vector<Skin> skinsVeteran;
+    std::vector<Skin> skinsUnique;
+    std::vector<Skin> skinsAds;
+
+    void Awake() override;
+    void Start() override;  // restores the selection from the profile
+    void OnDestroy() override;
+
+    // For bots, and for the player while useSkinManager is false.
+    const Skin& GetRandomSkin() const;
+
+    // 0-based index into the premium list for premium, into the veteran list otherwise;
+    // null when the index is out of range.
+    engine::SpriteRef GetKafa(int index, SkinType type) const;
+    engine::SpriteRef GetGovde(int index, SkinType type) const;
+    engine::SpriteRef GetBoynuz(int index, SkinType type) const;
+    engine::SpriteRef GetKuyruk(int index, SkinType type) const;
+
+    // The family's list; null for a value outside 0..3.
+    const std::vector<Skin>* ListOf(int typeIndex) const;
+
+    // The painted catalogue, made once per process: the default skin and the four families.
+    struct Catalogue {
+        Skin defaultSkin;
+        std::vector<Skin> premium, veteran, unique, ads;
+    };
+    static const Catalogue& catalogue();
+
+private:
+    const Skin* SkinAt(int index, SkinType type) const;
+};
+
+const char* toString(SkinType type);

@@ -1,0 +1,55 @@
+#include "scenes/loader_scene.h"
+
+#include "art/effect_painter.h"
+#include "engine/core/world.h"
+#include "engine/media/resources.h"
+#include "engine/media/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/loader.h"
+
+using namespace engine;
+
+namespace {
+SpriteRef cachedSprite(const std::string& name, Image (*paint)()) {
+    if (!Resources::hasSprite(name)) Resources::addSprite(name, Sprite::make(name, paint(), 64));
+    return Resources::sprite(name);
+}
+}  // namespace
+
+void buildLoaderScene(World& world) {
+    GameObject* camObj = world.createObject("Main Camera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color::rgb(0x14324a);
+
+    GameObject* canvasObj = world.createObject("Canvas");
+    canvasObj->AddComponent<ui::Canvas>();
+
+    GameObject* bg = world.createObject("Background", &canvasObj->transform);
+    bg->AddComponent<ui::RectTransform>()->stretch();
+    auto* bgImage = bg->AddComponent<ui::Image>();
+    bgImage->setColor(Color::rgb(0x1d4e6e));
+
+    GameObject* logo = world.createObject("Logo", &canvasObj->transform);
+    logo->AddComponent<ui::RectTransform>()->place({0.5f, 0.42f}, {0, 0}, {768, 384});
+    auto* logoImage = logo->AddComponent<ui::Image>();
+    logoImage->setSprite(cachedSprite("splashLogo", &art::paintSplashLogo));
+    logoImage->preserveAspect = true;
+
+    GameObject* title = world.createObject("Title", &canvasObj->transform);
+    title->AddComponent<ui::RectTransform>()->place({0.5f, 0.72f}, {0, 0}, {1400, 160});
+    auto* titleText = title->AddComponent<ui::Text>();
+    titleText->setText("HORNSNAKE");
+    titleText->fontSize = 120;
+    titleText->color = Color::rgb(0xffd23f);
+    titleText->outline = Color::rgb(0x0b1d2b);
+
+    GameObject* hint = world.createObject("Loading", &canvasObj->transform);
+    hint->AddComponent<ui::RectTransform>()->place({0.5f, 0.86f}, {0, 0}, {900, 80});
+    auto* hintText = hint->AddComponent<ui::Text>();
+    hintText->setText("Loading...");
+    hintText->fontSize = 48;
+    hintText->color = Color::rgb(0xe8f1f8);
+
+    world.createObject("Loader")->AddComponent<Loader>();
+}

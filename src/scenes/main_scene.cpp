@@ -1,0 +1,544 @@
+#include "scenes/main_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "arena/collision_system.h"
+#include "arena/move_joystick.h"
+#include "arena/particle_manager.h"
+#include "arena/player_fx_manager.h"
+#include "arena/pool_manager.h"
+#include "art/effect_painter.h"
+#include "engine/core/world.h"
+#include "engine/media/animation.h"
+#include "engine/media/particles.h"
+#include "engine/media/resources.h"
+#include "engine/media/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/battle_timer.h"
+#include "match/game_manager.h"
+#include "match/leaderboard_manager.h"
+#include "match/name_script.h"
+#include "progression/skin_manager.h"
+#include "progression/terrain_manager.h"
+#include "progression/xp_manager.h"
+#include "ui/audio_manager.h"
+#include "ui/gui_manager.h"
+#include "ui/vibration_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// ---------------------------------------------------------------- look
+
+namespace palette {
+constexpr Color panel = Color::rgb(0x10263a, 0.78f);
+constexpr Color panelSolid = Color::rgb(0x16344f);
+constexpr Color text = Color::rgb(0xf4f8fb);
+constexpr Color caption = Color::rgb(0x9fc3dc);
+constexpr Color title = Color::rgb(0xffd23f);
+constexpr Color outline = Color::rgb(0x0b1d2b);
+constexpr Color play = Color::rgb(0x2ecc71);
+constexpr Color playPressed = Color::rgb(0x229a55);
+constexpr Color gold = Color::rgb(0xffc83d);
+constexpr Color danger = Color::rgb(0xe8413c);
+constexpr Color dim = Color::rgb(0x06121c, 0.62f);
+}  // namespace palette
+
+void RegisterArtSprites() {
+    for (art::NamedImage& n : art::paintEffectSprites()) {
+        if (Resources::hasSprite(n.name)) continue;
+        auto s = Sprite::make(n.name, std::move(n.image), 64);
+        if (n.name == "panel")
+            for (int& b : s->border) b = art::kPanelSliceBorder;
+        Resources::addSprite(n.name, s);
+    }
+}
+
+SpriteRef Art(const char* name) { return Resources::sprite(name); }
+
+GameObject* Node(World& w, const std::string& name, GameObject* parent) {
+    return w.createObject(name, parent ? &parent->transform : nullptr);
+}
+
+ui::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->place(anchor, pos, size);
+    return rt;
+}
+
+ui::RectTransform* Stretch(GameObject* o, float inset = 0) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->stretch(inset);
+    return rt;
+}
+
+ui::Image* Panel(GameObject* o, Color c, bool blocks = false) {
+    auto* img = o->AddComponent<ui::Image>();
+    img->setSprite(Art("panel"));
+    img->type = ui::Image::Type::Sliced;
+    img->setColor(c);
+    img->raycastTarget = blocks;
+    return img;
+}
+
+ui::Image* Fill(GameObject* o, Color c, bool blocks) {
+    auto* img = o->AddComponent<ui::Image>();
+    img->setColor(c);
+    img->raycastTarget = blocks;
+    return img;
+}
+
+ui::Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, int size,
+                Color color, Vec2 anchor, Vec2 pos, Vec2 box, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, box);
+    auto* t = o->AddComponent<ui::Text>();
+    t->setText(text);
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.55f);
+    return t;
+}
+
+// A rounded button with a caption; the caption passes presses to the button.
+ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& caption,
+                       Vec2 anchor, Vec2 pos, Vec2 size, Color normal, Color pressed) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, size);
+    auto* img = Panel(o, normal, true);
+    auto* b = o->AddComponent<ui::Button>();
+    b->targetGraphic = img;
+    b->normalColor = normal;
+    b->pressedColor = pressed;
+    ui::Text* t = Label(w, o, "Label", caption, int(size.y * 0.42f), palette::text, {0.5f, 0.5f}, {0, 0}, size);
+    t->outline = Color(0, 0, 0, 0.35f);
+    return b;
+}
+
+void Show(GameObject* o, bool on) { o->SetActive(on); }
+
+// ---------------------------------------------------------------- arena templates
+
+std::shared_ptr<AnimationClip> HornBite(float sign) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = sign > 0 ? "boynuz_right" : "boynuz_left";
+    clip->length = 0.36f;
+    clip->rotation = {{0.0f, 0.0f}, {0.12f, 34.0f * sign}, {0.24f, -6.0f * sign}, {0.36f, 0.0f}};
+    return clip;
+}
+
+// A head: its sprite, then the two horns as children 0 and 1 (right, left).
+GameObject* MakeHead(World& w, const std::string& name, int hornOrder) {
+    GameObject* head = w.createTemplate(name);
+    head->AddComponent<SpriteRenderer>();
+    auto right = HornBite(1);
+    auto left = HornBite(-1);
+    const char* names[2] = {"Boynuz1", "Boynuz2"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* horn = Node(w, names[i], head);
+        float side = i == 0 ? 1.0f : -1.0f;
+        horn->transform.setLocalPosition({0.26f * side, 0.28f, 0});
+        auto* sr = horn->AddComponent<SpriteRenderer>();
+        sr->sortingOrder = hornOrder;
+        sr->flipX = i == 1;
+        auto* anim = horn->AddComponent<Animation>();
+        anim->clip = i == 0 ? right : left;
+    }
+    return head;
+}
+
+GameObject* MakeEffectObject(World& w, GameObject* parent, const std::string& name, Color color, float size) {
+    GameObject* o = Node(w, name, parent);
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = Art("circle");
+    sr->color = color;
+    sr->sortingOrder = 98;
+    o->transform.setLocalScale({size, size, 1});
+    o->SetActive(false);
+    return o;
+}
+
+GameObject* MakePellet(World& w, const std::string& name, const char* sprite) {
+    GameObject* egg = w.createTemplate(name);
+    egg->tag = "Food";
+    auto* sr = egg->AddComponent<SpriteRenderer>();
+    sr->sprite = Art(sprite);
+    sr->sortingOrder = 2;
+    return egg;
+}
+
+GameObject* MakeBurst(World& w, const std::string& name, int count, float speed, float life, float size, Color from,
+                      Color to) {
+    GameObject* fx = w.createTemplate(name);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = count;
+    ps->speedMin = speed * 0.4f;
+    ps->speedMax = speed;
+    ps->lifetimeMin = life * 0.6f;
+    ps->lifetimeMax = life;
+    ps->sizeMin = size * 0.6f;
+    ps->sizeMax = size;
+    ps->startColor = from;
+    ps->endColor = to;
+    ps->sprite = Art("particle");
+    ps->playOnAwake = true;
+    return fx;
+}
+
+}  // namespace
+
+void buildMainScene(World& w) {
+    RegisterArtSprites();
+
+    // The driver comes first: its Awake sets GameManager::instance for everyone else.
+    GameObject* gmObj = Node(w, "GameManager", nullptr);
+    auto* gm = gmObj->AddComponent<GameManager>();
+
+    GameObject* camObj = Node(w, "Main Camera", nullptr);
+    camObj->transform.setPosition({50, 50, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 9;
+    cam->backgroundColor = Color::rgb(0x14324a);
+    gm->myCamera = cam;
+
+    // Persistent managers keep the first copy; a later one removes itself.
+    Node(w, "AudioManager", nullptr)->AddComponent<AudioManager>();
+    Node(w, "VibrationManager", nullptr)->AddComponent<VibrationManager>();
+
+    Node(w, "SkinManager", nullptr)->AddComponent<SkinManager>();
+    Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
+    auto* terrain = Node(w, "TerrainManager", nullptr)->AddComponent<TerrainManager>();
+    gm->TerrainManager = terrain;
+    Node(w, "BattleTimer", nullptr);  // the component is added with its labels below
+
+    // ---- arena templates
+    GameObject* playerHead = MakeHead(w, "PlayerHead", 4000);
+    {
+        auto* fx = playerHead->AddComponent<PlayerFxManager>();
+        fx->fx_grow_1 = MakeEffectObject(w, playerHead, "FxGrow1", Color::rgb(0x7dff6a, 0.28f), 1.9f);
+        fx->fx_grow_2 = MakeEffectObject(w, playerHead, "FxGrow2", Color::rgb(0xd8ff5c, 0.22f), 2.5f);
+        fx->fx_ghost = MakeEffectObject(w, playerHead, "FxGhost", Color::rgb(0xbfe6ff, 0.30f), 2.1f);
+    }
+    GameObject* botHead = MakeHead(w, "BotHead", 99);
+    gm->playerTemplate = playerHead;
+    gm->botTemplate = botHead;
+
+    GameObject* bodyPart = w.createTemplate("BodyPart");
+    bodyPart->AddComponent<SpriteRenderer>();
+    GameObject* eatable = w.createTemplate("EatableObject");
+    eatable->AddComponent<SpriteRenderer>()->sprite = Art("egg4");
+    GameObject* ejected = w.createTemplate("EjectedMass");
+    ejected->AddComponent<SpriteRenderer>()->sprite = Art("egg1");
+
+    GameObject* poolObj = Node(w, "PoolManager", nullptr);
+    auto* pool = poolObj->AddComponent<poolManager>();
+    pool->bodyPart = bodyPart;
+    pool->eatableObject = eatable;
+    pool->ejectedMass = ejected;
+
+    GameObject* collisionObj = Node(w, "CollisionSystem", nullptr);
+    auto* collision = collisionObj->AddComponent<CollisionSystem>();
+    collision->egg1 = MakePellet(w, "egg1", "egg1");
+    collision->egg2 = MakePellet(w, "egg2", "egg4");
+    collision->egg3 = MakePellet(w, "egg3", "egg1");
+    collision->egg4 = MakePellet(w, "egg4", "egg4");
+
+    GameObject* particlesObj = Node(w, "ParticleManager", nullptr);
+    auto* particles = particlesObj->AddComponent<ParticleManager>();
+    particles->particleTemplate =
+        MakeBurst(w, "EatEffect", 8, 2.2f, 0.45f, 0.22f, Color::rgb(0xfff3b0), Color::rgb(0xffd23f, 0));
+    particles->killTemplate =
+        MakeBurst(w, "KillEffect", 36, 6.0f, 0.9f, 0.42f, Color::rgb(0xff6b5a), Color::rgb(0xffd23f, 0));
+
+    // ---- names over the snakes
+    GameObject* nameCanvasObj = Node(w, "NameCanvas", nullptr);
+    auto* nameCanvas = nameCanvasObj->AddComponent<ui::Canvas>();
+    nameCanvas->renderMode = ui::RenderMode::WorldSpace;
+    nameCanvas->worldUnitsPerUnit = 0.01f;
+    gm->nameCanvas = &nameCanvasObj->transform;
+    GameObject* nameLabel = w.createTemplate("NameLabel");
+    {
+        auto* t = nameLabel->AddComponent<ui::Text>();
+        t->fontSize = 46;
+        t->color = palette::text;
+        t->outline = Color(0, 0, 0, 0.7f);
+    }
+    gm->nameTxtTemplate = nameLabel;
+
+    // ---- the screen
+    GameObject* canvasObj = Node(w, "Canvas", nullptr);
+    auto* canvas = canvasObj->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = 10;
+    Stretch(canvasObj);
+
+    auto* gui = Node(w, "GUiManager", nullptr)->AddComponent<GUiManager>();
+    gm->guiManager = gui;
+
+    // Main menu.
+    GameObject* menu = Node(w, "MainMenu", canvasObj);
+    Stretch(menu);
+    gm->mainMenu = menu;
+    gui->mainMenuPanel = menu;
+    {
+        GameObject* backdrop = Node(w, "Backdrop", menu);
+        Stretch(backdrop);
+        Fill(backdrop, Color::rgb(0x06121c, 0.35f), false);
+    }
+    {
+        ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1400, 200});
+        t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.9f);
+        Label(w, menu, "Tagline", "Eat. Grow. Cut them down.", 46, palette::text, {0.5f, 0.31f}, {0, 0}, {1200, 70});
+    }
+    auto* names = menu->AddComponent<nameScript>();
+    gm->names = names;
+    {
+        GameObject* field = Node(w, "NameField", menu);
+        Place(field, {0.5f, 0.45f}, {0, 0}, {640, 110});
+        auto* bg = Panel(field, Color::rgb(0xf4f8fb, 0.95f), true);
+        auto* input = field->AddComponent<ui::InputField>();
+        input->targetGraphic = bg;
+        input->normalColor = Color::rgb(0xf4f8fb, 0.95f);
+        input->pressedColor = Color::rgb(0xdce9f2);
+        input->characterLimit = 16;
+        ui::Text* placeholder = Label(w, field, "Placeholder", "Your name", 48, Color::rgb(0x7b93a6), {0.5f, 0.5f},
+                                      {0, 0}, {600, 100});
+        placeholder->outline = Color(0, 0, 0, 0);
+        ui::Text* typed = Label(w, field, "Text", "", 48, Color::rgb(0x10263a), {0.5f, 0.5f}, {0, 0}, {600, 100});
+        typed->outline = Color(0, 0, 0, 0);
+        typed->richText = false;
+        input->placeholder = placeholder;
+        input->textComponent = typed;
+        names->nameText = input;
+    }
+    {
+        ui::Button* quick = MakeButton(w, menu, "QuickMatchButton", "QUICK MATCH", {0.5f, 0.6f}, {0, 0}, {640, 150},
+                                       palette::play, palette::playPressed);
+        quick->addListener([] {
+            if (GameManager::instance) GameManager::instance->PlayFastGame();
+        });
+    }
+    {
+        GameObject* best = Node(w, "BestScore", menu);
+        Place(best, {0.5f, 0.8f}, {0, 0}, {520, 140});
+        Panel(best, palette::panel);
+        Label(w, best, "Caption", "BEST SCORE", 36, palette::caption, {0.5f, 0.0f}, {0, 18}, {500, 50});
+        gui->higheScoreEndGameTxt =
+            Label(w, best, "Value", "0", 64, palette::title, {0.5f, 1.0f}, {0, -14}, {500, 80});
+    }
+
+    // In-match display.
+    GameObject* hud = Node(w, "HUD", canvasObj);
+    Stretch(hud);
+    gui->InGameMenuPanel = hud;
+
+    GameObject* controls = Node(w, "Joystick", hud);
+    Stretch(controls);
+    gm->joystick = controls;
+    {
+        GameObject* area = Node(w, "MoveArea", controls);
+        auto* areaRect = area->AddComponent<ui::RectTransform>();
+        areaRect->setAnchors({0, 0}, {0.5f, 1});
+        areaRect->sizeDelta = {0, 0};
+        auto* stick = area->AddComponent<MoveJoystick>();
+        GameObject* back = Node(w, "Back", area);
+        auto* backRect = Place(back, {0.35f, 0.72f}, {0, 0}, {280, 280});
+        auto* ring = back->AddComponent<ui::Image>();
+        ring->setSprite(Art("joystick_ring"));
+        ring->setColor(Color(1, 1, 1, 0.55f));
+        ring->raycastTarget = false;
+        GameObject* knob = Node(w, "Knob", back);
+        auto* knobRect = Place(knob, {0.5f, 0.5f}, {0, 0}, {130, 130});
+        auto* knobImg = knob->AddComponent<ui::Image>();
+        knobImg->setSprite(Art("joystick_knob"));
+        knobImg->setColor(Color(1, 1, 1, 0.85f));
+        knobImg->raycastTarget = false;
+        stick->movementRange = 100;
+        stick->buttonBack = backRect;
+        stick->buttonKnob = knobRect;
+        stick->baseRect = areaRect;
+        stick->canvas = canvas;
+        gm->_MoveJoystick = stick;
+    }
+    {
+        GameObject* area = Node(w, "DashArea", controls);
+        auto* areaRect = area->AddComponent<ui::RectTransform>();
+        areaRect->setAnchors({0.5f, 0}, {1, 1});
+        areaRect->sizeDelta = {0, 0};
+        auto* dash = area->AddComponent<FireJoystick>();
+        dash->isJusrPress = true;
+        GameObject* button = Node(w, "DashButton", area);
+        auto* buttonRect = Place(button, {0.8f, 0.74f}, {0, 0}, {230, 230});
+        auto* circle = button->AddComponent<ui::Image>();
+        circle->setSprite(Art("circle"));
+        circle->setColor(Color::rgb(0xff7a45, 0.8f));
+        circle->raycastTarget = false;
+        GameObject* icon = Node(w, "Icon", button);
+        Place(icon, {0.5f, 0.5f}, {0, 0}, {150, 150});
+        auto* iconImg = icon->AddComponent<ui::Image>();
+        iconImg->setSprite(Art("dash_icon"));
+        iconImg->raycastTarget = false;
+        GameObject* knob = Node(w, "Knob", button);
+        auto* knobRect = Place(knob, {0.5f, 0.5f}, {0, 0}, {100, 100});
+        knob->AddComponent<ui::Image>()->raycastTarget = false;
+        Label(w, button, "Caption", "DASH", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {230, 50});
+        dash->buttonBack = buttonRect;
+        dash->buttonKnob = knobRect;
+    }
+    {
+        GameObject* score = Node(w, "ScorePanel", hud);
+        Place(score, {0, 0}, {30, 30}, {400, 170});
+        Panel(score, palette::panel);
+        Label(w, score, "ScoreCaption", "SCORE", 30, palette::caption, {0, 0}, {28, 14}, {170, 44},
+              ui::TextAnchor::MiddleLeft);
+        gui->scoreInGameTxt =
+            Label(w, score, "Score", "0", 60, palette::text, {0, 0}, {28, 52}, {190, 80}, ui::TextAnchor::MiddleLeft);
+        Label(w, score, "BestCaption", "BEST", 30, palette::caption, {1, 0}, {-28, 14}, {170, 44},
+              ui::TextAnchor::MiddleRight);
+        gui->maxScoreInGameTxt = Label(w, score, "MaxScore", "0", 60, palette::title, {1, 0}, {-28, 52}, {190, 80},
+                                       ui::TextAnchor::MiddleRight);
+    }
+
+    GameObject* classic = Node(w, "PanelClassic", hud);
+    Stretch(classic);
+    gm->panelClassic = classic;
+    {
+        GameObject* board = Node(w, "Leaderboard", classic);
+        Place(board, {1, 0}, {-30, 30}, {560, 350});
+        Panel(board, palette::panel);
+        ui::Text* list = Label(w, board, "List", "", 40, palette::text, {0, 0}, {28, 20}, {510, 310},
+                               ui::TextAnchor::UpperLeft);
+        auto* lb = board->AddComponent<LeaderboardManager>();
+        lb->leaderList = list;
+        gm->leaderboard = lb;
+    }
+    GameObject* timerObj = Node(w, "Timer", classic);
+    Place(timerObj, {0.5f, 0}, {0, 30}, {300, 120});
+    gui->timer = timerObj;
+    {
+        GameObject* red = Node(w, "RedTimer", timerObj);
+        Stretch(red, -8);
+        Panel(red, Color::rgb(0xe8413c, 0.92f));
+        Label(w, red, "Warning", "BOSS INCOMING", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {520, 56});
+        gm->redTimer = red;
+    }
+    GameObject* timerBack = Node(w, "Back", timerObj);
+    Stretch(timerBack);
+    Panel(timerBack, palette::panel);
+    ui::Text* timerText = Label(w, timerObj, "TimerText", "1:30", 72, palette::text, {0.5f, 0.5f}, {0, 0}, {300, 120});
+    ui::Text* bigTimer = Label(w, classic, "BigTimer", "", 240, Color::rgb(0xfff1f0), {0.5f, 0.42f}, {0, 0},
+                               {800, 320});
+    bigTimer->outline = Color::rgb(0xb3261e, 0.9f);
+
+    GameObject* br = Node(w, "PanelBR", hud);
+    Stretch(br);
+    gm->panelBR = br;
+    gm->playersBRLeftTxt = Label(w, br, "PlayersLeft", "50", 60, palette::text, {0.5f, 0}, {0, 40}, {400, 90});
+
+    {
+        GameObject* skull = Node(w, "Skull", hud);
+        Place(skull, {0.5f, 0.24f}, {0, 0}, {170, 170});
+        auto* img = skull->AddComponent<ui::Image>();
+        img->setSprite(Art("skull"));
+        img->raycastTarget = false;
+        img->preserveAspect = true;
+        gm->skull = skull;
+    }
+
+    // Coins.
+    {
+        GameObject* coins = Node(w, "CoinInterface", canvasObj);
+        Place(coins, {1, 0}, {-30, 30}, {320, 110});
+        Panel(coins, palette::panel);
+        GameObject* icon = Node(w, "Icon", coins);
+        Place(icon, {0, 0.5f}, {24, 0}, {74, 74});
+        auto* img = icon->AddComponent<ui::Image>();
+        img->setSprite(Art("circle"));
+        img->setColor(palette::gold);
+        img->raycastTarget = false;
+        gui->coinCountTxt = Label(w, coins, "Count", "50", 58, palette::gold, {1, 0.5f}, {-26, 0}, {190, 90},
+                                  ui::TextAnchor::MiddleRight);
+        gui->coinInterface = coins;
+    }
+
+    // Fades and banners.
+    {
+        GameObject* fader = Node(w, "Fader", canvasObj);
+        Stretch(fader);
+        Fill(fader, Color::rgb(0x0b1d2b), true);
+        Label(w, fader, "Text", "GET READY", 110, palette::title, {0.5f, 0.5f}, {0, 0}, {1400, 200});
+        gm->fader = fader;
+    }
+    {
+        GameObject* boss = Node(w, "FaderBossFight", canvasObj);
+        Stretch(boss);
+        Fill(boss, Color::rgb(0x3a0b12, 0.9f), true);
+        ui::Text* t = Label(w, boss, "Title", "BOSS FIGHT!", 170, Color::rgb(0xffe3df), {0.5f, 0.45f}, {0, 0},
+                            {1600, 240});
+        t->outline = Color::rgb(0xe8413c, 0.9f);
+        Label(w, boss, "Hint", "Cut the BOSS to win the match", 52, palette::text, {0.5f, 0.6f}, {0, 0},
+              {1400, 90});
+        gm->faderBossFight = boss;
+    }
+    {
+        GameObject* win = Node(w, "WinBoss", canvasObj);
+        Place(win, {0.5f, 0.32f}, {0, 0}, {1150, 230});
+        Panel(win, palette::gold);
+        ui::Text* t = Label(w, win, "Text", "BOSS DEFEATED!", 110, Color::rgb(0x4a2a00), {0.5f, 0.5f}, {0, 0},
+                            {1100, 200});
+        t->outline = Color(1, 1, 1, 0.5f);
+        gm->winBoss = win;
+    }
+
+    // Popups.
+    auto popup = [&](const std::string& name, const std::string& title, const std::string& body) {
+        GameObject* p = Node(w, name, canvasObj);
+        Stretch(p);
+        Fill(p, palette::dim, true);
+        GameObject* window = Node(w, "Window", p);
+        Place(window, {0.5f, 0.5f}, {0, 0}, {960, 560});
+        Panel(window, palette::panelSolid, true);
+        Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {900, 110});
+        ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {860, 140});
+        b->wrap = true;
+        return p;
+    };
+    {
+        GameObject* p = popup("DoubleMassPopup", "READY TO PLAY?", "Eat pellets to grow, cut the others with your head.");
+        ui::Button* plain = MakeButton(w, p, "PlainStartButton", "PLAY", {0.5f, 0.5f}, {0, 150}, {480, 130},
+                                       palette::play, palette::playPressed);
+        plain->addListener([p] {
+            p->SetActive(false);
+            if (GameManager::instance) GameManager::instance->ShowFader(false);
+        });
+        gm->doubleMassPopup = p;
+    }
+    {
+        GameObject* p = popup("NoInternetPopup", "NO INTERNET", "Check your connection and try again.");
+        ui::Button* close = MakeButton(w, p, "CloseButton", "OK", {0.5f, 0.5f}, {0, 150}, {400, 130},
+                                       Color::rgb(0x3d8bd9), Color::rgb(0x2c69a6));
+        close->addListener([p] { p->SetActive(false); });
+        gm->noInternetPopup = p;
+    }
+    {
+        GameObject* l = Node(w, "Loader", canvasObj);
+        Stretch(l);
+        Fill(l, palette::dim, true);
+        Label(w, l, "Text", "Connecting...", 64, palette::text, {0.5f, 0.5f}, {0, 0}, {1000, 120});
+        gm->loader = l;
+    }
+
+    auto* timer = w.find("BattleTimer")->AddComponent<BattleTimer>();
+    timer->timerUI = timerText;
+    timer->bigTimerUI = bigTimer;
+
+    // What a fresh scene hides until the match asks for it.
+    for (GameObject* o : {gm->redTimer, gm->skull, gm->fader, gm->faderBossFight, gm->winBoss, gm->doubleMassPopup,
+                          gm->noInternetPopup, gm->loader, gui->timer, gm->panelBR, hud})
+        Show(o, false);
+}
+
+void registerGameScenes(World& world) { world.registerScene("main", buildMainScene); }

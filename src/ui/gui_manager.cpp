@@ -1,0 +1,71 @@
+#include "ui/gui_manager.h"
+
+#include <string>
+
+#include "engine/ui/widgets.h"
+#include "progression/items.h"
+#include "progression/prefs.h"
+#include "progression/skin_manager.h"
+
+namespace {
+void Show(engine::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void Write(engine::ui::Text* t, int value) {
+    if (t) t->setText(std::to_string(value));
+}
+bool UseSkinManager() { return SkinManager::instance && SkinManager::instance->useSkinManager; }
+}  // namespace
+
+void GUiManager::Start() {
+    CheckFirstLogin();
+    Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
+    Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
+    Write(higheScoreEndGameTxt, Items::bestScore());
+    Show(mainMenuPanel, true);
+    Show(coinInterface, UseSkinManager());
+    Items::setCoinCountPlayerHas(Items::coinCountPlayerHas());
+    Show(InGameMenuPanel, false);
+}
+
+void GUiManager::SetStartGameUI() {
+    Write(ghostBoosterCountTxtInGame, Items::ghostBoosterYouHave());
+    Write(growBoosterCountTxtInGame, Items::doubleGrowBoosterYouHave());
+    if (ghostBoosterTimeImage) ghostBoosterTimeImage->setFillAmount(1);
+    if (growBoosterTimeImage) growBoosterTimeImage->setFillAmount(1);
+    Show(coinInterface, false);
+    Show(mainMenuPanel, false);
+    Show(InGameMenuPanel, true);
+}
+
+void GUiManager::SetEndGameUI() {
+    Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
+    Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
+    if (UseSkinManager()) Show(coinInterface, true);
+    Show(InGameMenuPanel, false);
+    CheckFirstLogin();
+}
+
+void GUiManager::CheckFirstLogin() {
+    bool first = Prefs::GetInt("battleCount", 0) == 0;
+    for (engine::GameObject* o : objToHide) Show(o, !first);
+}
+
+void GUiManager::remapReferences(const engine::CloneMap& m) {
+    mainMenuPanel = m.map(mainMenuPanel);
+    InGameMenuPanel = m.map(InGameMenuPanel);
+    coinInterface = m.map(coinInterface);
+    scoreInGameTxt = m.map(scoreInGameTxt);
+    maxScoreInGameTxt = m.map(maxScoreInGameTxt);
+    higheScoreEndGameTxt = m.map(higheScoreEndGameTxt);
+    yourScore = m.map(yourScore);
+    coinCountTxt = m.map(coinCountTxt);
+    ghostBoosterCountTxtInGame = m.map(ghostBoosterCountTxtInGame);
+    growBoosterCountTxtInGame = m.map(growBoosterCountTxtInGame);
+    ghostBoosterCountTxtInMain = m.map(ghostBoosterCountTxtInMain);
+    growBoosterCountTxtInMain = m.map(growBoosterCountTxtInMain);
+    ghostBoosterTimeImage = m.map(ghostBoosterTimeImage);
+    growBoosterTimeImage = m.map(growBoosterTimeImage);
+    for (auto*& o : objToHide) o = m.map(o);
+    timer = m.map(timer);
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+
+using namespace app;
+
+TEST(AppOptions, GoodCommandLines) {
+    auto r = parseOptions({"--headless", "--frames", "300", "--seed", "7", "--dump", "out.json", "--start", "quick",
+                           "--autoplay"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(*r.options.frames, 300);
+    EXPECT_EQ(*r.options.seed, 7u);
+    EXPECT_EQ(r.options.dumpFile, "out.json");
+    EXPECT_EQ(r.options.start, "quick");
+    EXPECT_TRUE(r.options.autoplay);
+}
+
+TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--seconds", "1e999"}, "--seconds"},
+        {{"--seconds"}, "needs a value"},
+        {{"--seed", "1.5"}, "--seed"},
+        {{"--dump", "--headless"}, "needs a value"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--start", "royale"}, "--start"},
+        {{"--seconds", "1", "--frames", "2"}, "not both"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseOptions(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.args[0] << " gave: " << r.error;
+    }
+}
+
+TEST(AppScript, ParsesEveryActionInTimeOrder) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(parseScript("# opening\n"
+                            "2.5 click Canvas/Menu/Play   # start\n"
+                            "0 down 100 200\n"
+                            "0.5 drag 150.5 210\n"
+                            "1 up\n"
+                            "1 key M\n"
+                            "3 type Canvas/Menu/Name Ada Lovelace\n"
+                            "4 dump mid.json\n",
+                            "s.txt", s, err))
+        << err;
+    ASSERT_EQ(s.actions.size(), 7u);
+    EXPECT_EQ(s.actions[0].kind, ScriptAction::Kind::Down);
+    EXPECT_EQ(s.actions[0].position, (engine::Vec2{100, 200}));
+    EXPECT_EQ(s.actions[1].position.x, 150.5f);
+    EXPECT_EQ(s.actions[3].arg, "M");
+    EXPECT_EQ(s.actions[4].arg, "Canvas/Menu/Play");
+    EXPECT_EQ(s.actions[5].arg, "Canvas/Menu/Name");
+    EXPECT_EQ(s.actions[5].text, "Ada Lovelace");
+    EXPECT_EQ(s.actions[6].arg, "mid.json");
+}
+
+TEST(AppScript, ErrorsCarryTheLineNumber) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"1 up\nx up\n", "s:2: bad time 'x'"},
+        {"1 jump\n", "s:1: unknown action 'jump'"},
+        {"\n\n1 down 5\n", "s:3: bad coordinates"},
+        {"1 down 5 6 7\n", "s:1: unexpected '7'"},
+        {"1 click\n", "s:1: 'click' needs an object path"},
+        {"-1 up\n", "s:1: bad time"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string err;
+        EXPECT_FALSE(parseScript(c.text, "s", s, err));
+        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << err;
+    }
+}
+
+TEST(AppScript, ClickFailsOnMissingHiddenOrDisabledControls) {
+    engine::World world;
+    auto* canvas = world.createObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* btnObj = world.createObject("Play", &canvas->transform);
+    btnObj->AddComponent<engine::ui::RectTransform>();
+    auto* button = btnObj->AddComponent<engine::ui::Button>();
+    int clicks = 0;
+    button->addListener([&] { ++clicks; });
+
+    auto run = [&](const std::string& text, std::string& err) {
+        Script s;
+        EXPECT_TRUE(parseScript(text, "s", s, err));
+        ScriptRunner runner(std::move(s), "s");
+        std::vector<std::string> dumps;
+        return runner.apply(world, 100, err, dumps);
+    };
+    std::string err;
+    EXPECT_TRUE(run("0 click Canvas/Play\n", err)) << err;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(run("0 click Canvas/Nope\n", err));
+    EXPECT_EQ(err, "s:1: no object at 'Canvas/Nope'");
+    button->interactable = false;
+    EXPECT_FALSE(run("0 click Canvas/Play\n", err));
+    button->interactable = true;
+    btnObj->SetActive(false);
+    EXPECT_FALSE(run("0 click Canvas/Play\n", err));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(AppSettings, UnknownKeysWarnAndSecretsStayHidden) {
+    engine::Settings::reset();
+    engine::Log::clear();
+    engine::Settings::loadFromText("connectivity_check_url = http://127.0.0.1:9/ok\n"
+                                   "account_password = hunter2 # secret\n"
+                                   "colour = blue\n"
+                                   "nonsense line\n",
+                                   "test.cfg");
+    EXPECT_EQ(engine::Settings::get("connectivity_check_url"), "http://127.0.0.1:9/ok");
+    EXPECT_EQ(engine::Settings::get("connectivity_check_timeout"), "4");
+    EXPECT_EQ(engine::Settings::get("account_password"), "hunter2");
+    EXPECT_TRUE(engine::Log::contains("test.cfg:3: unknown setting 'colour'"));
+    EXPECT_TRUE(engine::Log::contains("test.cfg:4:"));
+    auto view = engine::Settings::publicView();
+    EXPECT_EQ(view["account_password"], "(set)");
+    EXPECT_FALSE(engine::Log::contains("hunter2"));
+    engine::Settings::reset();
+}

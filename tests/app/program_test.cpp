@@ -1,0 +1,115 @@
+// Runs the real program as a player's machine or CI would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult runProgram(const std::string& args) {
+    // No display: everything here must work on a machine without one.
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + std::string(HS_PROGRAM) +
+                      "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, ""};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct ProgramTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hs_prog_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string p(const std::string& name) const { return (dir / name).string(); }
+};
+}  // namespace
+
+TEST_F(ProgramTest, HeadlessRunWritesTheDumpAfterTheLoaderOpensMain) {
+    auto r = runProgram("--headless --frames 300 --seed 11 --data-dir " + p("data") + " --dump " + p("out.json"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = nlohmann::json::parse(readFile(dir / "out.json"));
+    EXPECT_EQ(j["frame"], 300);
+    EXPECT_NEAR(j["time"].get<double>(), 5.0, 1e-4);
+    EXPECT_EQ(j["scene"], "main");
+    EXPECT_EQ(j["timeScale"], 1.0);
+    EXPECT_EQ(j["seed"], 11);
+    EXPECT_TRUE(j["prefs"].is_object());
+    EXPECT_TRUE(j["sounds"].is_array());
+    EXPECT_TRUE(j["game"].is_object());
+    EXPECT_NE(r.output.find("Seed: 11"), std::string::npos);
+}
+
+TEST_F(ProgramTest, SameSeedAndScriptGiveByteIdenticalDumps) {
+    std::ofstream(p("script.txt")) << "2.5 down 300 700\n2.7 drag 400 650\n3 up\n";
+    std::string common = "--headless --seconds 4 --seed 5 --script " + p("script.txt");
+    auto a = runProgram(common + " --data-dir " + p("a") + " --dump " + p("a.json"));
+    auto b = runProgram(common + " --data-dir " + p("b") + " --dump " + p("b.json"));
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(readFile(dir / "a.json"), readFile(dir / "b.json"));
+}
+
+TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
+    auto bad = runProgram("--frames lots");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--frames needs a whole number"), std::string::npos) << bad.output;
+
+    std::ofstream(p("bad.txt")) << "0 up\n1 wiggle\n";
+    auto script = runProgram("--headless --frames 10 --script " + p("bad.txt"));
+    EXPECT_EQ(script.exitCode, 2);
+    EXPECT_NE(script.output.find("bad.txt:2: unknown action 'wiggle'"), std::string::npos) << script.output;
+
+    std::ofstream(p("missing.txt")) << "0.1 click Canvas/NoSuchButton\n";
+    auto missing = runProgram("--headless --frames 30 --data-dir " + p("d") + " --script " + p("missing.txt"));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("missing.txt:1: no object at 'Canvas/NoSuchButton'"), std::string::npos)
+        << missing.output;
+
+    auto settings = runProgram("--headless --frames 1 --settings " + p("nope.cfg"));
+    EXPECT_EQ(settings.exitCode, 2);
+}
+
+TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {
+    auto r = runProgram("--headless --frames 30 --data-dir " + p("data") + " --screenshot " + p("shot.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string png = readFile(dir / "shot.png");
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(ProgramTest, ScriptDumpActionWritesAMidRunState) {
+    std::ofstream(p("s.txt")) << "1 dump " << p("mid.json") << "\n";
+    auto r = runProgram("--headless --frames 120 --data-dir " + p("data") + " --script " + p("s.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = nlohmann::json::parse(readFile(dir / "mid.json"));
+    EXPECT_EQ(j["frame"], 60);
+    EXPECT_EQ(j["scene"], "Loader");
+}

@@ -1,0 +1,142 @@
+#include <cmath>
+
+#include "bot_ai_fixture.h"
+#include "arena/game_obj.h"
+
+namespace botai {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A bot that keeps wandering along `dir` and does not look around for a while.
+EnemyControl* Cruising(BotAiFixture& f, Vec3 at, Vec3 dir) {
+    EnemyControl* bot = f.add(at, dir, 60);
+    bot->randomPoint = dir;
+    bot->randomPointTime = 10;
+    bot->attackDecisionTime = 10;
+    return bot;
+}
+
+using BotAiMovement = BotAiFixture;
+
+TEST_F(BotAiMovement, AdvancesByBaseSpeedPlusThePerFrameStepScaledByTheCoefficient) {
+    for (int battles : {0, 40}) {
+        Params::battleCount = battles;
+        EnemyControl* bot = Cruising(*this, {50, 50}, {1, 0});
+        float coeff = battles == 0 ? 1.0f : 3.0f;
+        bot->MyUpdate();
+        EXPECT_NEAR(bot->head->Position().x, 50 + 5 * kDt + 0.01f * coeff, 1e-4f) << battles;
+        EXPECT_NEAR(bot->head->Position().y, 50, 1e-5f);
+        EXPECT_EQ(bot->previousPosition, bot->head->Position());
+    }
+}
+
+TEST_F(BotAiMovement, PastTheEdgeTheHeadIsClampedAndANewHeadingFollowsNextFrame) {
+    EnemyControl* bot = Cruising(*this, {99.99f, 50}, {1, 0});
+    bot->MyUpdate();
+    EXPECT_EQ(bot->head->Position().x, 100.0f);
+    EXPECT_EQ(bot->randomPointTime, 0.0f);
+
+    // The next frame draws a new heading (and, still pressed against the edge, asks again).
+    bot->MyUpdate();
+    EXPECT_NE(bot->randomPoint, (Vec3{1, 0, 0}));
+    ExpectVecNear(bot->inputVectorForMove, bot->randomPoint.normalized());
+    EXPECT_EQ(bot->head->Position().x, 100.0f);
+}
+
+TEST_F(BotAiMovement, LowerEdgeClampsAtZero) {
+    EnemyControl* bot = Cruising(*this, {50, 0.01f}, {0, -1});
+    bot->MyUpdate();
+    EXPECT_EQ(bot->head->Position().y, 0.0f);
+    EXPECT_EQ(bot->randomPointTime, 0.0f);
+}
+
+TEST_F(BotAiMovement, BossArenaClampsAt40ButTheNewHeadingWaitsForTheWanderTimer) {
+    Params::isBossBattle = true;
+    EnemyControl* bot = Cruising(*this, {39.99f, 20}, {1, 0});
+    bot->MyUpdate();
+    EXPECT_EQ(bot->head->Position().x, 40.0f);
+    EXPECT_NEAR(bot->randomPointTime, 10 - kDt, 1e-5f);
+    for (int i = 0; i < 30; ++i) bot->MyUpdate();
+    EXPECT_EQ(bot->head->Position().x, 40.0f);  // slides along the edge
+}
+
+TEST_F(BotAiMovement, BossMovesTwiceAsFarPerFrame) {
+    Params::isBossBattle = true;
+    EnemyControl* boss = Cruising(*this, {20, 20}, {1, 0});
+    ASSERT_EQ(boss->speedScale, 2.0f);
+    boss->MyUpdate();
+    EXPECT_NEAR(boss->head->Position().x, 20 + 5 * kDt + 0.02f, 1e-4f);
+}
+
+TEST_F(BotAiMovement, WanderDrawsAHeadingWhoseSpriteTargetFollowsTheAngleConvention) {
+    EnemyControl* bot = add({50, 50}, {1, 0});
+    for (int draw = 0; draw < 200; ++draw) {
+        bot->isOnAttack = false;
+        bot->randomPointTime = 0;
+        bot->MakeMoveDecision();
+        Vec3 v = bot->randomPoint;
+        ASSERT_GE(bot->randomPointTime, 1.0f);
+        ASSERT_LE(bot->randomPointTime, 1.5f);
+        ASSERT_LE(std::fabs(v.x), 1.0f);
+        ASSERT_LE(std::fabs(v.y), 1.0f);
+        ExpectVecNear(bot->inputVectorForMove, v.normalized());
+        if (v.x == 0 || v.y == 0) continue;
+        float expected = GameObj::mod(std::atan2(v.y, v.x) * engine::kRad2Deg - 90, 360);
+        EXPECT_NEAR(GameObj::mod(bot->TargetForward, 360), expected, 1e-2f) << v.x << "," << v.y;
+    }
+}
+
+TEST_F(BotAiMovement, WanderKeepsItsHeadingBetweenDrawsAndPausesDuringAnAttack) {
+    EnemyControl* bot = add({50, 50}, {1, 0});
+    bot->randomPoint = {0.3f, 0.4f, 0};
+    bot->randomPointTime = 0.5f;
+    bot->MakeMoveDecision();
+    ExpectVecNear(bot->inputVectorForMove, {0.6f, 0.8f, 0});
+    EXPECT_NEAR(bot->randomPointTime, 0.5f - kDt, 1e-6f);
+
+    bot->isOnAttack = true;
+    bot->inputVectorForMove = {1, 0, 0};
+    bot->MakeMoveDecision();
+    ExpectVecNear(bot->inputVectorForMove, {1, 0, 0});
+    EXPECT_NEAR(bot->randomPointTime, 0.5f - kDt, 1e-6f);
+}
+
+TEST_F(BotAiMovement, HeadSpriteTurnsTowardsItsTargetAtTheTurnRate) {
+    EnemyControl* bot = Cruising(*this, {50, 50}, {1, 0});
+    bot->ForwardAngle = 0;
+    bot->TargetForward = 270;  // the short way is clockwise
+    bot->MyUpdate();
+    EXPECT_NEAR(bot->ForwardAngle, 360 - 750 * kDt, 1e-3f);
+    for (int i = 0; i < 20; ++i) bot->MyUpdate();
+    EXPECT_EQ(bot->ForwardAngle, 270.0f);
+}
+
+TEST_F(BotAiMovement, TheHeadingSwingsTowardsTheWanderTarget) {
+    EnemyControl* bot = Cruising(*this, {50, 50}, {1, 0});
+    bot->randomPoint = {0, 1, 0};
+    float prevY = 0;
+    for (int i = 0; i < 30; ++i) {
+        bot->MyUpdate();
+        EXPECT_GT(bot->direction().y, prevY);
+        EXPECT_NEAR(bot->direction().magnitude(), 1.0f, 1e-5f);
+        prevY = bot->direction().y;
+    }
+    EXPECT_GT(bot->direction().y, 0.9f);
+}
+
+TEST_F(BotAiMovement, SameSeedSameWander) {
+    auto run = [this] {
+        engine::Random::game().setSeed(777);
+        EnemyControl* bot = add({50, 50}, {1, 0});
+        for (int i = 0; i < 600; ++i) bot->MyUpdate();
+        gm->allPlayers.clear();
+        return bot->head->Position();
+    };
+    Vec3 a = run();
+    Vec3 b = run();
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace botai

@@ -1,0 +1,171 @@
+// Part 1.1: GameObj and the path trail.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "arena/game_obj.h"
+#include "arena/path_zelkara.h"
+#include "engine/core/world.h"
+
+using engine::Vec3;
+
+TEST(ArenaPath, FirstPointAlwaysAddedThenSpacingOf06) {
+    PathZelkara path;
+    EXPECT_EQ(path.head, nullptr);
+    path.addPointToHead({42, -7, 0});
+    ASSERT_NE(path.head, nullptr);
+    EXPECT_EQ(path.head->position, Vec3(42, -7, 0));
+    EXPECT_EQ(path.tempPoint, path.head);
+    Point* first = path.head;
+
+    path.addPointToHead({42.59f, -7, 0});  // 0.59 away: unchanged
+    EXPECT_EQ(path.head, first);
+    EXPECT_EQ(path.pointCount(), 1);
+
+    path.addPointToHead({42, -6, 0});  // 1 away: added
+    path.addPointToHead({42, -5, 0});
+    EXPECT_EQ(path.pointCount(), 3);
+    EXPECT_EQ(path.head->nextPoint->nextPoint, first);
+    EXPECT_EQ(first->nextPoint, nullptr);
+}
+
+TEST(ArenaPath, ExactGapOfPointSixIsAccepted) {
+    PathZelkara path;
+    path.addPointToHead({0, 0, 0});
+    path.addPointToHead({0.6f, 0, 0});
+    EXPECT_EQ(path.pointCount(), 2);
+}
+
+TEST(ArenaPath, GetPathPointMakesNewPointOnEmptyFreeList) {
+    PathZelkara path;
+    EXPECT_EQ(path.freeCount(), 0);
+    Point* p = path.getPathPoint();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(path.allocatedCount(), 1);
+    Point* q = path.getPathPoint();
+    EXPECT_NE(p, q);
+    EXPECT_EQ(path.allocatedCount(), 2);
+    path.deletePathPoint(p);
+    EXPECT_EQ(path.poolPoint->nextPoint, p);
+    EXPECT_EQ(path.getPathPoint(), p);  // reused, unlinked from the free list
+    EXPECT_EQ(path.freeCount(), 0);
+    EXPECT_EQ(path.allocatedCount(), 2);
+}
+
+TEST(ArenaPath, DeletePointOnHeadFreesEverythingElseAndRecycles) {
+    PathZelkara path;
+    for (int i = 0; i < 5; ++i) path.addPointToHead({float(i), 0, 0});
+    ASSERT_EQ(path.pointCount(), 5);
+    Point* a = path.head->nextPoint;  // x = 3
+    Point* b = a->nextPoint;          // x = 2
+    path.deletePoint(path.head);
+    EXPECT_EQ(path.pointCount(), 1);
+    EXPECT_EQ(path.head->nextPoint, nullptr);
+    EXPECT_EQ(path.freeCount(), 4);
+    // Returned oldest first onto the front: the newest of them is at the front.
+    EXPECT_EQ(path.poolPoint->nextPoint, a);
+    EXPECT_EQ(a->nextPoint, b);
+
+    // The next points reuse the freed ones before any new one is made.
+    path.addPointToHead({10, 0, 0});
+    EXPECT_EQ(path.head, a);
+    path.addPointToHead({11, 0, 0});
+    EXPECT_EQ(path.head, b);
+    EXPECT_EQ(path.allocatedCount(), 5);
+    for (int i = 0; i < 2; ++i) path.addPointToHead({12.f + i, 0, 0});
+    EXPECT_EQ(path.allocatedCount(), 5);
+    path.addPointToHead({20, 0, 0});
+    EXPECT_EQ(path.allocatedCount(), 6);
+}
+
+TEST(ArenaPath, DeletePointOnOldestOrNullDoesNothing) {
+    PathZelkara path;
+    path.deletePoint(nullptr);
+    for (int i = 0; i < 3; ++i) path.addPointToHead({float(i), 0, 0});
+    Point* oldest = path.head->nextPoint->nextPoint;
+    path.deletePoint(oldest);
+    EXPECT_EQ(path.pointCount(), 3);
+    EXPECT_EQ(path.freeCount(), 0);
+    path.deletePoint(path.head->nextPoint);
+    EXPECT_EQ(path.pointCount(), 2);
+    EXPECT_EQ(path.freeCount(), 1);
+    EXPECT_EQ(path.poolPoint->nextPoint, oldest);
+}
+
+TEST(ArenaGameObj, ModIsFloorModulo) {
+    EXPECT_FLOAT_EQ(GameObj::mod(-90, 360), 270);
+    EXPECT_FLOAT_EQ(GameObj::mod(720, 360), 0);
+    EXPECT_FLOAT_EQ(GameObj::mod(370, 360), 10);
+    EXPECT_FLOAT_EQ(GameObj::mod(-450, 360), 270);
+}
+
+TEST(ArenaGameObj, CreationAndFieldsWithoutTransform) {
+    GameObj g;
+    EXPECT_EQ(g.Position(), Vec3());
+    EXPECT_EQ(g.Scale(), 0);
+    EXPECT_EQ(g.ForwardAngle(), 0);
+    EXPECT_TRUE(g.isLive);
+    EXPECT_EQ(g.partIndex, 0);
+    g.SetPosition({1, 2, 3});
+    g.SetScale(0.7f);
+    EXPECT_EQ(g.Position(), Vec3(1, 2, 3));
+    EXPECT_EQ(g.Scale(), 0.7f);
+    EXPECT_EQ(g.gameObject(), nullptr);
+}
+
+TEST(ArenaGameObj, PositionAndScalePushToTheTransformAngleDoesNot) {
+    engine::World w;
+    engine::GameObject* o = w.createObject("part");
+    GameObj g(nullptr, &o->transform, {3, 4, 0});
+    EXPECT_EQ(o->transform.position(), Vec3(3, 4, 0));
+    g.SetPosition({5, 6, 0});
+    EXPECT_EQ(o->transform.position(), Vec3(5, 6, 0));
+    g.SetScale(1.5f);
+    EXPECT_EQ(o->transform.localScale(), Vec3(1.5f, 1.5f, 1.5f));
+    g.SetForwardAngle(33);
+    EXPECT_EQ(o->transform.localRotation(), 0);
+    EXPECT_EQ(g.gameObject(), o);
+}
+
+TEST(ArenaGameObj, SetForwardAgleSamePointsTurnsTowards270) {
+    engine::World w;
+    w.setTimeScale(60);  // frame time 1 s: a whole turn fits in one call
+    w.step();
+    GameObj g;
+    g.SetForwardAgle({1, 1, 0}, {1, 1, 0});
+    EXPECT_FLOAT_EQ(g.ForwardAngle(), 270);
+}
+
+TEST(ArenaGameObj, SetForwardAgleTurnsAt750DegreesPerSecond) {
+    engine::World w;
+    w.setTimeScale(6);  // frame time 0.1 s
+    w.step();
+    ASSERT_NEAR(engine::Time::deltaTime(), 0.1f, 1e-6f);
+    engine::GameObject* o = w.createObject("part");
+    GameObj g(nullptr, &o->transform, {});
+    g.SetForwardAgle({0, 0, 0}, {-1, 0, 0});  // target 90 (pointing left)
+    EXPECT_NEAR(g.ForwardAngle(), 75, 1e-4);
+    EXPECT_NEAR(o->transform.localRotation(), 75, 1e-4);
+
+    GameObj h;
+    h.SetForwardAgle({0, 0, 0}, {1, 0, 0});  // target 270 (right): clockwise
+    EXPECT_NEAR(h.ForwardAngle(), 285, 1e-4);
+}
+
+TEST(ArenaGameObj, SetForwardAgleFacingTargetWritesNothing) {
+    engine::World w;
+    engine::GameObject* o = w.createObject("part");
+    GameObj g(nullptr, &o->transform, {});
+    g.SetForwardAngle(90);
+    o->transform.setLocalRotation(123);
+    g.SetForwardAgle({0, 0, 0}, {-2, 0, 0});  // already at 90
+    EXPECT_EQ(g.ForwardAngle(), 90);
+    EXPECT_EQ(o->transform.localRotation(), 123);
+}
+
+TEST(ArenaGameObj, SetForwardAgleExactly180TurnsCounterclockwise) {
+    engine::World w;
+    GameObj g;  // facing up (0); target down (180)
+    g.SetForwardAgle({0, 0, 0}, {0, -1, 0});
+    EXPECT_NEAR(g.ForwardAngle(), 750.0f / 60.0f, 1e-3);
+}

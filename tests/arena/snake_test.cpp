@@ -1,0 +1,369 @@
+// Part 1.2: building, growing, cutting, sizing, sorting and laying out a snake.
+#include <cmath>
+
+#include "arena_fixture.h"
+#include "progression/skin_manager.h"
+
+using namespace arena_test;
+using engine::Vec3;
+
+namespace {
+std::shared_ptr<const Skin> TestSkin() {
+    auto s = std::make_shared<Skin>();
+    auto mk = [](const char* n) {
+        auto sp = std::make_shared<engine::Sprite>();
+        sp->name = n;
+        return engine::SpriteRef(sp);
+    };
+    s->Kafa = mk("Kafa");
+    s->Govde = mk("Govde");
+    s->Boynuz = mk("Boynuz");
+    s->Kuyruk = mk("Kuyruk");
+    return s;
+}
+std::string SpriteName(const GameObj* part) {
+    return part->Sprite && part->Sprite->sprite ? part->Sprite->sprite->name : "";
+}
+float Dist(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+}  // namespace
+
+struct ArenaSnake : ArenaFixture {
+    std::shared_ptr<const Skin> skin = TestSkin();
+    SkinManager skinManager;
+    void SetUp() override {
+        ArenaFixture::SetUp();
+        skinManager.selectedSkin = *skin;
+        skinManager.defaultSkin = *skin;
+        skinManager.skins = skinManager.skinsVeteran = skinManager.skinsUnique = skinManager.skinsAds = {*skin};
+        SkinManager::instance = &skinManager;
+        Build();
+    }
+    void TearDown() override {
+        ArenaFixture::TearDown();
+        SkinManager::instance = nullptr;
+    }
+};
+
+TEST_F(ArenaSnake, StartLengthGivesPartsAndScores) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    EXPECT_EQ(p->partCount(), 7);
+    EXPECT_EQ(p->score, 0);
+    EXPECT_EQ(p->length, 60);
+    EXPECT_TRUE(p->isUsingGhostBooster);
+    EXPECT_FLOAT_EQ(p->timeForGhostBooster, 4);
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 240);
+    EXPECT_EQ(b->partCount(), 25);
+    EXPECT_EQ(b->score, 240);
+    EXPECT_FALSE(b->isUsingGhostBooster);
+    BotSnake* z = SpawnBot(3, {30, 20, 0}, 0);
+    EXPECT_EQ(z->partCount(), 11);  // a length of 0 still builds 10 parts
+    EXPECT_EQ(b->bodyParts[0], b->head);
+    for (int i = 1; i < b->partCount(); ++i) {
+        EXPECT_EQ(b->bodyParts[size_t(i)]->partIndex, i);
+        EXPECT_EQ(b->bodyParts[size_t(i)]->Position(), Vec3(20, 20, 0));
+        EXPECT_EQ(b->bodyParts[size_t(i)]->gameObject()->tag, "Enemy");
+    }
+    EXPECT_EQ(p->bodyParts[1]->gameObject()->tag, "");
+    // Only the first of the stacked start positions enters the trail.
+    EXPECT_EQ(b->currentPath.pointCount(), 1);
+}
+
+TEST_F(ArenaSnake, StartSpritesAndHorns) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    EXPECT_EQ(SpriteName(p->head), "Kafa");
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(SpriteName(p->bodyParts[size_t(i)]), "Govde");
+    EXPECT_EQ(SpriteName(p->bodyParts[6]), "Kuyruk");
+    ASSERT_NE(p->boynuz1Anim, nullptr);
+    ASSERT_NE(p->boynuz2Anim, nullptr);
+    EXPECT_NE(p->boynuz1Anim, p->boynuz2Anim);
+    EXPECT_EQ(p->boynuz1Anim->spriteRenderer()->sprite->name, "Boynuz");
+    EXPECT_EQ(p->boynuz2Anim->spriteRenderer()->sprite->name, "Boynuz");
+    // The start heading is a point inside the unit circle, not normalised.
+    EXPECT_LE(p->_direction.sqrMagnitude(), 1.0f);
+    EXPECT_EQ(p->_direction, p->tempDirection);
+    EXPECT_EQ(p->_direction.z, 0);
+}
+
+TEST_F(ArenaSnake, SortingOrders) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(p->bodyParts[size_t(i)]->Sprite->sortingOrder, 106 - i);
+        EXPECT_EQ(b->bodyParts[size_t(i)]->Sprite->sortingOrder, 11 - i);
+    }
+}
+
+TEST_F(ArenaSnake, ReSizeScalesAndCamera) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    EXPECT_FLOAT_EQ(p->bodyParts[0]->Scale(), 1);
+    EXPECT_NEAR(p->bodyParts[1]->Scale(), 0.992857f, 1e-5);
+    EXPECT_NEAR(p->bodyParts[6]->Scale(), 0.957143f, 1e-5);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 9);
+    EXPECT_EQ(p->bodyParts[0]->gameObject()->transform.localScale(), Vec3(1, 1, 1));
+    p->bodySize = 1.5f;
+    p->ReSizeBodyParts();
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 10);
+    EXPECT_NEAR(p->bodyParts[6]->Scale(), 1.5f - 0.6f / 7 * 6, 1e-5);  // end scale 0.9 from 1.5
+    p->bodySize = 2.4f;
+    p->ReSizeBodyParts();
+    EXPECT_NEAR(p->bodyParts[1]->Scale(), 2.4f - 1.6f / 7, 1e-5);  // end 0.8
+    p->bodySize = 3.0f;
+    p->ReSizeBodyParts();
+    EXPECT_NEAR(p->bodyParts[1]->Scale(), 3.0f - 2.4f / 7, 1e-5);  // end 0.6
+    // A bot never touches the camera.
+    camera->orthographicSize = 4;
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    b->bodySize = 2;
+    b->ReSizeBodyParts();
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 4);
+}
+
+TEST_F(ArenaSnake, EarnTableForPlayerAndBot) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    p->_gainUpgradeLevel = 1;
+    p->Earn(3);
+    EXPECT_FLOAT_EQ(p->length, 63);
+    EXPECT_EQ(p->score, 63);
+    EXPECT_EQ(p->maxScore, 63);
+    p->_gainUpgradeLevel = 4;
+    p->Earn(3);
+    EXPECT_FLOAT_EQ(p->length, 67);
+    p->_gainUpgradeLevel = 7;
+    p->Earn(4);
+    EXPECT_FLOAT_EQ(p->length, 72);  // 4 + 7/4 = 5
+    p->bodySize = 1.8f;
+    p->_gainUpgradeLevel = 1;
+    float before = p->length;
+    p->Earn(3);
+    EXPECT_NEAR(p->length - before, 1.2f, 1e-4);  // m = 0.4
+
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    b->Earn(3);
+    EXPECT_FLOAT_EQ(b->length, 64.5f);
+    EXPECT_EQ(b->score, 64);
+    b->Earn(4);
+    EXPECT_FLOAT_EQ(b->length, 70.5f);
+    EXPECT_EQ(b->maxScore, 0);
+}
+
+TEST_F(ArenaSnake, DoubleGrowAddsThree) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    p->isUsingDoubleGrowBooster = true;
+    p->Earn(3);
+    EXPECT_FLOAT_EQ(p->length, 66);
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    b->isUsingDoubleGrowBooster = true;
+    b->Earn(3);
+    EXPECT_FLOAT_EQ(b->length, 67.5f);
+}
+
+TEST_F(ArenaSnake, PartAddedOnlyPastTheNextTen) {
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    ASSERT_EQ(b->partCount(), 7);
+    b->length = 67;
+    b->Earn(2);  // 70: not above 7 parts
+    EXPECT_EQ(b->partCount(), 7);
+    EXPECT_FLOAT_EQ(b->bodySize, 1);
+    b->length = 69.75f;
+    b->Earn(0.5f);  // 70.5
+    EXPECT_EQ(b->partCount(), 8);
+    EXPECT_FLOAT_EQ(b->bodySize, 1.088125f);
+    EXPECT_FLOAT_EQ(b->bodyParts[0]->Scale(), 1.088125f);
+    // The new part waits off the arena until the next body placement.
+    GameObj* added = b->bodyParts.back();
+    EXPECT_EQ(added->Position(), Vec3(-500, -500, 0));
+    EXPECT_GT(added->Scale(), 0);
+    EXPECT_EQ(added->Sprite->sortingOrder, b->bodyParts[6]->Sprite->sortingOrder - 1);
+    b->RepositionBodyParts();
+    EXPECT_LT(Dist(added->Position(), {20, 20, 0}), 1.0f);
+    // At most one part per call, however large the gain.
+    b->Earn(100);
+    EXPECT_EQ(b->partCount(), 9);
+}
+
+TEST_F(ArenaSnake, AddBodyPartSprites) {
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 30);  // head + 3
+    b->skin = skin;
+    ASSERT_EQ(b->partCount(), 4);
+    b->addBodyPart();  // 5th: body sprite, and the 4th loses the tail
+    EXPECT_EQ(SpriteName(b->bodyParts[4]), "Govde");
+    EXPECT_EQ(SpriteName(b->bodyParts[3]), "Govde");
+    b->addBodyPart();  // 6th
+    EXPECT_EQ(SpriteName(b->bodyParts[5]), "Govde");
+    b->addBodyPart();  // 7th: tail sprite
+    EXPECT_EQ(SpriteName(b->bodyParts[6]), "Kuyruk");
+    EXPECT_EQ(SpriteName(b->bodyParts[5]), "Govde");
+    EXPECT_EQ(b->bodyParts[6]->Scale(), 0);  // until the next ReSizeBodyParts
+    // Colour follows the ghost state.
+    EXPECT_EQ(b->bodyParts[6]->Sprite->color, engine::Color::white());
+    b->isUsingGhostBooster = true;
+    b->addBodyPart();
+    EXPECT_FLOAT_EQ(b->bodyParts[7]->Sprite->color.a, 0.35f);
+}
+
+TEST_F(ArenaSnake, LooseAtThreeOrLessKills) {
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    int before = grid->deadBodyCount();
+    b->Loose(3, false);
+    EXPECT_TRUE(b->isDead);
+    EXPECT_TRUE(b->bodyParts.empty());
+    EXPECT_EQ(grid->deadBodyCount() - before, 7);
+    EXPECT_FLOAT_EQ(b->length, 20);
+    EXPECT_EQ(b->score, 20);
+    EXPECT_FALSE(b->head->isLive);
+}
+
+TEST_F(ArenaSnake, LooseAtFourAndSix) {
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 80);  // 9 parts
+    b->skin = skin;
+    b->Loose(6, false);
+    EXPECT_FALSE(b->isDead);
+    EXPECT_EQ(b->partCount(), 6);
+    EXPECT_EQ(SpriteName(b->bodyParts[5]), "Kuyruk");
+    EXPECT_FLOAT_EQ(b->length, 50);
+    EXPECT_FLOAT_EQ(b->bodySize, 1 + 50.0f / 800);
+    b->Loose(4, false);
+    EXPECT_EQ(b->partCount(), 4);
+    EXPECT_FLOAT_EQ(b->length, 30);
+    EXPECT_EQ(b->score, 30);
+    EXPECT_EQ(SpriteName(b->bodyParts[3]), "Govde");  // a cut at 4 or 5 keeps the body sprite
+    EXPECT_EQ(grid->deadBodyCount(), 5);
+    EXPECT_NEAR(b->bodyParts[0]->Scale(), b->bodySize, 1e-6);
+}
+
+TEST_F(ArenaSnake, LooseAtZeroAndAtCount) {
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 60);
+    world->setTimeScale(0.25f);
+    b->Loose(7, false);  // index == count: only the time scale changes
+    EXPECT_EQ(world->timeScale(), 1);
+    EXPECT_EQ(b->partCount(), 7);
+    EXPECT_FLOAT_EQ(b->length, 60);
+    EXPECT_EQ(grid->deadBodyCount(), 0);
+    b->Loose(0, false);
+    EXPECT_TRUE(b->isDead);
+    EXPECT_FLOAT_EQ(b->length, 0);
+}
+
+TEST_F(ArenaSnake, LostPartsBecomeDeadBodiesFromCutToTail) {
+    BotSnake* b = SpawnBot(2, {20.5f, 20.5f, 0}, 80);
+    std::vector<engine::GameObject*> lost;
+    for (int i = 5; i < b->partCount(); ++i) lost.push_back(b->bodyParts[size_t(i)]->gameObject());
+    b->Loose(5, false);
+    auto entries = grid->cellEntries(20, 20);
+    ASSERT_EQ(entries.size(), lost.size());
+    for (size_t i = 0; i < lost.size(); ++i) {
+        EXPECT_TRUE(entries[i].isStatic);
+        EXPECT_TRUE(entries[i].isDeadbody);
+        EXPECT_EQ(entries[i].playerID, -1);
+        EXPECT_EQ(entries[i].go, lost[i]);
+        EXPECT_TRUE(lost[i]->activeSelf());  // it stays where it lies
+    }
+}
+
+TEST_F(ArenaSnake, BodyStacksOnHeadThenUnrollsSpaced) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 60);
+    b->_direction = b->tempDirection = {1, 0, 0};
+    Move(*b, {1, 0, 0});
+    Vec3 h = b->head->Position();
+    for (int i = 1; i < b->partCount(); ++i) EXPECT_LT(Dist(b->bodyParts[size_t(i)]->Position(), h), 0.2f);
+    for (int f = 0; f < 180; ++f) Move(*b, {1, 0, 0});
+    // Straight line: parts 0.53 x the later part's scale apart, behind the head.
+    for (int i = 1; i < b->partCount(); ++i) {
+        const GameObj* a = b->bodyParts[size_t(i - 1)];
+        const GameObj* c = b->bodyParts[size_t(i)];
+        EXPECT_NEAR(Dist(a->Position(), c->Position()), 0.53f * c->Scale(), 0.02f) << i;
+        EXPECT_LT(c->Position().x, a->Position().x);
+        EXPECT_NEAR(c->Position().y, 50, 1e-3);
+        EXPECT_NEAR(c->ForwardAngle(), 270, 1e-3);  // pointing right (+x)
+    }
+    // The trail is cut just behind the tail.
+    EXPECT_LE(b->currentPath.pointCount(), 8);
+}
+
+TEST_F(ArenaSnake, BodyFollowsTheHeadsCurve) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 100);
+    b->_direction = b->tempDirection = {1, 0, 0};
+    for (int f = 0; f < 120; ++f) Move(*b, {1, 0, 0});
+    for (int f = 0; f < 40; ++f) Move(*b, {0, 1, 0});
+    // Every part lies on the polyline of the trail points (within a small tolerance).
+    std::vector<Vec3> pts;
+    for (Point* p = b->currentPath.head; p; p = p->nextPoint) pts.push_back(p->position);
+    ASSERT_GE(pts.size(), 2u);
+    for (int i = 2; i < b->partCount(); ++i) {
+        Vec3 q = b->bodyParts[size_t(i)]->Position();
+        float best = 1e9f;
+        for (size_t k = 1; k < pts.size(); ++k) {
+            Vec3 a = pts[k - 1], c = pts[k];
+            Vec3 ab = c - a;
+            float t = std::clamp(engine::dot(q - a, ab) / std::max(ab.sqrMagnitude(), 1e-9f), 0.f, 1.f);
+            best = std::min(best, Dist(q, a + ab * t));
+        }
+        EXPECT_LT(best, 0.05f) << i;
+    }
+}
+
+TEST_F(ArenaSnake, HeadClampsAtTheBoundsAndSlides) {
+    BotSnake* b = SpawnBot(2, {99.9f, 50, 0}, 30);
+    b->_direction = b->tempDirection = {1, 0, 0};
+    for (int f = 0; f < 30; ++f) Move(*b, Vec3(1, 0.3f, 0));
+    EXPECT_FLOAT_EQ(b->head->Position().x, 100);
+    EXPECT_GT(b->head->Position().y, 50.5f);
+    Params::isBossBattle = true;
+    BotSnake* c = SpawnBot(3, {39.9f, 39.9f, 0}, 30);
+    c->_direction = {0.7f, 0.7f, 0};
+    for (int f = 0; f < 10; ++f) Move(*c, Vec3(1, 1, 0));
+    EXPECT_FLOAT_EQ(c->head->Position().x, 40);
+    EXPECT_FLOAT_EQ(c->head->Position().y, 40);
+    EXPECT_EQ(c->previousPosition, c->head->Position());
+    Params::isBossBattle = false;
+}
+
+TEST_F(ArenaSnake, OppositeInputDoesNotTurnSidewaysDoes) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 30);
+    b->_direction = {1, 0, 0};
+    for (int f = 0; f < 30; ++f) Move(*b, Vec3(-1, 0, 0));
+    EXPECT_NEAR(b->_direction.x, 1, 1e-6);
+    EXPECT_NEAR(b->_direction.y, 0, 1e-6);
+    Move(*b, Vec3(-1, 0.001f, 0));
+    EXPECT_GT(b->_direction.y, 0);
+}
+
+TEST_F(ArenaSnake, PerFrameAdvanceAndHeadSpriteTurn) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 30);
+    b->_direction = {1, 0, 0};
+    b->speedScale = 2;
+    Vec3 before = b->head->Position();
+    Move(*b, Vec3(1, 0, 0), 1.5f);
+    // base 5 x dt, plus bodySize x 0.01 x speedScale x f per frame
+    EXPECT_NEAR(b->head->Position().x - before.x, 5.0f / 60 + 0.01f * 2 * 1.5f, 1e-4);
+    b->TargetForward = 90;
+    b->ForwardAngle = 0;
+    b->TurnHeadSprite(750);
+    EXPECT_NEAR(b->ForwardAngle, 12.5f, 1e-4);
+    b->TargetForward = -90;  // 270: clockwise from 12.5
+    b->TurnHeadSprite(750);
+    EXPECT_NEAR(b->ForwardAngle, 0, 1e-4);
+}
+
+TEST_F(ArenaSnake, SteadyMovementAllocatesNoTrailPoints) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 100);
+    for (int f = 0; f < 600; ++f) Move(*b, Vec3(std::cos(f * 0.02f), std::sin(f * 0.02f), 0));
+    int allocated = b->currentPath.allocatedCount();
+    for (int f = 600; f < 1800; ++f) Move(*b, Vec3(std::cos(f * 0.02f), std::sin(f * 0.02f), 0));
+    EXPECT_EQ(b->currentPath.allocatedCount(), allocated);
+}
+
+TEST_F(ArenaSnake, RepositionEntersHeadAndClearsTailCell) {
+    BotSnake* b = SpawnBot(7, {50.5f, 50.5f, 0}, 60);
+    b->_direction = {1, 0, 0};
+    b->RepositionBodyParts();
+    // The head's entry was added and then cleared again: the tail sits in the same cell.
+    EXPECT_EQ(grid->entryCount(50, 50), 0);
+    for (int f = 0; f < 120; ++f) Move(*b, Vec3(1, 0, 0));
+    int cx = int(b->head->Position().x);
+    auto e = grid->cellEntries(cx, 50);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back().playerID, 7);
+    EXPECT_FALSE(e.back().isStatic);
+    EXPECT_EQ(grid->entryCount(50, 50), 0);
+}

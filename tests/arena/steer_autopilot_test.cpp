@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "arena/autopilot.h"
+#include "arena/collision_system.h"
+#include "arena/game_obj.h"
+#include "arena/player_control.h"
+#include "engine/core/random.h"
+#include "match/game_manager.h"
+#include "progression/params.h"
+#include "steer_controls_fixture.h"
+
+namespace steer {
+namespace {
+
+// A match in progress: the driver with the player's snake, the controls, and a grid with
+// whatever food a case puts down. Other snakes are plain records that stand still.
+struct SteerAutopilot : ControlsFixture {
+    GameManager* gm = nullptr;
+    CollisionSystem* grid = nullptr;
+    std::unique_ptr<PlayerControl> me;
+    std::vector<std::unique_ptr<Player>> others;
+    std::vector<std::unique_ptr<GameObj>> pellets;
+    FireJoystick* fire = nullptr;
+    Autopilot pilot{42};
+
+    SteerAutopilot() {
+        engine::Random::game().setSeed(5);
+        Params::isBossBattle = false;
+        Params::maxSizeBR = 100;
+        gm = world.createObject("GameManager")->AddComponent<GameManager>();
+        gm->_MoveJoystick = stick;
+        fire = addDashControl(true);
+        auto* gridObj = world.createObject("Grid");
+        grid = gridObj->AddComponent<CollisionSystem>();
+        grid->enabled = false;  // no food of its own
+        CollisionSystem::instance = grid;
+        grid->BuildGrid();
+        world.step();  // scene start
+    }
+    ~SteerAutopilot() override {
+        gm->allPlayers.clear();
+        gm->myPlayer = nullptr;
+        CollisionSystem::instance = nullptr;
+    }
+
+    PlayerControl* play(Vec3 at, Vec3 heading, float length = 100) {
+        me = std::make_unique<PlayerControl>();
+        me->SetHead(nullptr);
+        me->MyStart();
+        me->MyStart(at, length);
+        me->_direction = me->tempDirection = heading;
+        me->isUsingGhostBooster = false;
+        gm->myPlayer = me.get();
+        gm->allPlayers.push_back(me.get());
+        gm->gameState = GameState::InGame;
+        return me.get();
+    }
+    Player* other(Vec3 at, float headScale, float length = 60) {
+        auto p = std::make_unique<Player>();
+        p->SetHead(nullptr);
+        p->MyStart(at, length);
+        p->head->SetScale(headScale);
+        gm->allPlayers.push_back(p.get());
+        others.push_back(std::move(p));
+        return others.back().get();
+    }
+    void pellet(Vec3 at) {
+        GameObject* o = world.createObject("Pellet");
+        o->transform.setPosition(at);
+        auto g = std::make_unique<GameObj>(nullptr, &o->transform, at);
+        g->SetScale(0.5f);
+        grid->AddDeadBody(g.get());
+        pellets.push_back(std::move(g));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            pilot.step();
+            world.step();
+        }
+    }
+};
+
+TEST_F(SteerAutopilot, KeepsItsFingerOffWhileNoMatchRuns) {
+    Vec2 base = PivotPosition(*back);
+    frames(10);
+    EXPECT_FALSE(pilot.fingerDown());
+    EXPECT_EQ(PivotPosition(*back), base);
+}
+
+TEST_F(SteerAutopilot, PressesTheMoveAreaAndSteersTowardsFood) {
+    play({50, 50, 0}, {0, 1, 0});
+    pellet({56, 50, 0});
+    frames(2);
+    ASSERT_TRUE(pilot.fingerDown());
+    EXPECT_EQ(PivotPosition(*back), area->rect().center());
+    EXPECT_NEAR(MoveJoystick::direction.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(MoveJoystick::direction.y, 0.0f, 1e-4f);
+    frames(60);
+    EXPECT_GT(me->direction().x, 0.9f);  // the snake itself turned east
+}
+
+TEST_F(SteerAutopilot, TurnsAwayFromABiggerHeadNearby) {
+    play({50, 50, 0}, {1, 0, 0});
+    other({53, 50, 0}, 1.5f);
+    frames(2);
+    EXPECT_LT(MoveJoystick::direction.x, -0.9f);
+}
+
+TEST_F(SteerAutopilot, IgnoresSmallerHeadsAndKeepsOffTheEdge) {
+    play({1.5f, 50, 0}, {0, 1, 0});
+    other({4, 50, 0}, 0.5f);
+    frames(2);
+    EXPECT_GT(MoveJoystick::direction.x, 0.9f);
+}
+
+TEST_F(SteerAutopilot, DashesAtASmallerBodyJustAhead) {
+    PlayerControl* p = play({50, 50, 0}, {1, 0, 0});
+    p->head->SetScale(1.3f);
+    other({52.5f, 50, 0}, 0.9f);
+    int parts = p->partCount();
+    frames(2);
+    EXPECT_TRUE(p->isOnAttack);
+    EXPECT_EQ(p->partCount(), parts - 1);
+    // The finger stays past the dash's end and the release brings the speed back to normal.
+    frames(80);
+    EXPECT_FALSE(p->isOnAttack);
+    EXPECT_EQ(p->speedScale, 1.0f);
+    EXPECT_FALSE(FireJoystick::isDown);
+}
+
+TEST_F(SteerAutopilot, DashesAwayFromABigHeadCloseBehind) {
+    PlayerControl* p = play({50, 50, 0}, {1, 0, 0});
+    other({48.5f, 50, 0}, 1.2f);
+    frames(2);
+    EXPECT_TRUE(p->isOnAttack);
+}
+
+TEST_F(SteerAutopilot, NoDashWithoutAReason) {
+    PlayerControl* p = play({50, 50, 0}, {1, 0, 0});
+    other({52.5f, 50, 0}, 1.2f);  // ahead but bigger: nothing to cut
+    other({30, 30, 0}, 0.8f);     // smaller but far away
+    frames(30);
+    EXPECT_FALSE(p->isOnAttack);
+}
+
+TEST_F(SteerAutopilot, LiftsTheFingerWhenTheSnakeDies) {
+    PlayerControl* p = play({50, 50, 0}, {1, 0, 0});
+    pellet({50, 56, 0});
+    frames(3);
+    ASSERT_TRUE(pilot.fingerDown());
+    gm->allPlayers.clear();  // the driver takes the dead snake out
+    p->isDead = true;
+    frames(1);
+    EXPECT_FALSE(pilot.fingerDown());
+    EXPECT_EQ(MoveJoystick::direction, (Vec2{0, 0}));
+}
+
+TEST_F(SteerAutopilot, LiftsTheFingerWhileTheControlsAreHidden) {
+    play({50, 50, 0}, {1, 0, 0});
+    frames(2);
+    ASSERT_TRUE(pilot.fingerDown());
+    stick->gameObject()->SetActive(false);
+    frames(1);
+    EXPECT_FALSE(pilot.fingerDown());
+    stick->gameObject()->SetActive(true);
+    frames(1);
+    EXPECT_TRUE(pilot.fingerDown());
+}
+
+}  // namespace
+}  // namespace steer

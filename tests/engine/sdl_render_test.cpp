@@ -1,0 +1,177 @@
+// World drawing: camera view, sprites, sorting, tint, particles, and the PNG path.
+#include "sdl_test_util.h"
+
+#include "engine/media/particles.h"
+
+using namespace engine;
+using namespace sdltest;
+
+namespace {
+
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+constexpr Rgba8 kWhite{255, 255, 255, 255};
+
+using SpriteDrawing = Scene;
+
+TEST_F(SpriteDrawing, SpriteAtCameraCentreIsDrawnThereOnly) {
+    camera->transform().setPosition({30, 40, -10});
+    sprite({30, 40, 0}, solidSprite(kRed));  // 1 by 1 unit = 10 by 10 pixels here
+    Image img = renderViaPng(world, 100, 100);
+    ASSERT_EQ(img.width, 100);
+    EXPECT_TRUE(near(img.at(50, 50), kRed));
+    EXPECT_TRUE(near(img.at(46, 54), kRed));
+    for (auto [x, y] : {std::pair{5, 5}, {94, 94}, {50, 40}, {60, 50}, {39, 50}})
+        EXPECT_TRUE(isBackground(img.at(x, y))) << x << "," << y;
+    Box b = inkBox(img);
+    EXPECT_NEAR(b.w(), 10, 1);
+    EXPECT_NEAR(b.h(), 10, 1);
+}
+
+TEST_F(SpriteDrawing, WorldYIsUpAndXIsRight) {
+    sprite({3, 3, 0}, solidSprite(kRed));
+    Image img = renderViaPng(world, 100, 100);
+    Box b = inkBox(img);
+    EXPECT_NEAR((b.x0 + b.x1) / 2.0, 80, 1.5);  // 3 units right of the centre
+    EXPECT_NEAR((b.y0 + b.y1) / 2.0, 20, 1.5);  // 3 units up is towards the top row
+}
+
+TEST(SpriteSorting, HigherSortingOrderIsOnTopAndTiesGoToTheLaterSprite) {
+    struct Case {
+        int redOrder, blueOrder;
+        Rgba8 top;
+    };
+    for (Case c : {Case{1, 0, kRed}, Case{-3, 2, kBlue}, Case{5, 5, kBlue}}) {
+        World w;
+        addCamera(w);
+        auto add = [&](Rgba8 col, int order) {
+            auto* r = w.createObject("S")->AddComponent<SpriteRenderer>();
+            r->sprite = solidSprite(col);
+            r->sortingOrder = order;
+        };
+        add(kRed, c.redOrder);
+        add(kBlue, c.blueOrder);  // created later
+        Image img = renderViaPng(w, 60, 60);
+        EXPECT_TRUE(near(img.at(30, 30), c.top)) << c.redOrder << " vs " << c.blueOrder;
+    }
+}
+
+TEST_F(SpriteDrawing, TintMultipliesAndAlphaBlendsOverTheBackground) {
+    auto* half = sprite({-2, 0, 0}, solidSprite(kWhite), 0, Color(1, 1, 1, 0.5f));
+    sprite({2, 0, 0}, solidSprite(kWhite), 0, Color(0, 1, 0, 1));
+    (void)half;
+    Image img = renderViaPng(world, 100, 100);
+    Rgba8 blended{Uint8((255 + 16) / 2), Uint8((255 + 32) / 2), Uint8((255 + 48) / 2), 255};
+    EXPECT_TRUE(near(img.at(30, 50), blended, 8)) << int(img.at(30, 50).r);
+    EXPECT_TRUE(near(img.at(70, 50), Rgba8{0, 255, 0, 255}));
+}
+
+TEST_F(SpriteDrawing, OrthographicSizeSetsTheScale) {
+    sprite({0, 0, 0}, solidSprite(kRed));
+    int widths[2];
+    int i = 0;
+    for (float size : {5.f, 2.5f}) {
+        camera->orthographicSize = size;
+        widths[i++] = inkBox(renderViaPng(world, 100, 100)).w();
+    }
+    EXPECT_NEAR(widths[0], 10, 1);
+    EXPECT_NEAR(widths[1], 20, 1);
+}
+
+TEST_F(SpriteDrawing, ScaleRotationAndFlipShapeTheQuad) {
+    // A sprite whose left half is red and right half blue, 2 by 0.5 units after scaling.
+    Image pic(16, 16, kRed);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x) pic.at(x, y) = kBlue;
+    auto s = Sprite::make("halves", pic, 16);
+    auto* r = sprite({0, 0, 0}, s);
+    r->transform().setLocalScale({2, 0.5f, 1});
+
+    Image flat = renderViaPng(world, 100, 100);
+    EXPECT_NEAR(inkBox(flat).w(), 20, 1);
+    EXPECT_NEAR(inkBox(flat).h(), 5, 1);
+    EXPECT_TRUE(near(flat.at(43, 50), kRed));
+    EXPECT_TRUE(near(flat.at(57, 50), kBlue));
+
+    // 90 degrees counterclockwise: what faced right now faces up.
+    r->transform().setRotation(90);
+    Image turned = renderViaPng(world, 100, 100);
+    EXPECT_NEAR(inkBox(turned).w(), 5, 1);
+    EXPECT_NEAR(inkBox(turned).h(), 20, 1);
+    EXPECT_TRUE(near(turned.at(50, 43), kBlue));
+    EXPECT_TRUE(near(turned.at(50, 57), kRed));
+
+    r->transform().setRotation(0);
+    r->flipX = true;
+    Image flipped = renderViaPng(world, 100, 100);
+    EXPECT_TRUE(near(flipped.at(43, 50), kBlue));
+    EXPECT_TRUE(near(flipped.at(57, 50), kRed));
+}
+
+TEST_F(SpriteDrawing, HiddenDisabledAndOffscreenSpritesAreNotDrawn) {
+    Target t(100, 100);
+    auto* hidden = sprite({0, 0, 0}, solidSprite(kRed));
+    auto* off = sprite({-2, 0, 0}, solidSprite(kRed));
+    auto* far = sprite({40, 0, 0}, solidSprite(kRed));
+    (void)far;
+    sprite({2, 0, 0}, solidSprite(kBlue));
+    hidden->gameObject()->SetActive(false);
+    off->enabled = false;
+    Image img = t.draw(world);
+    EXPECT_TRUE(isBackground(img.at(50, 50)));
+    EXPECT_TRUE(isBackground(img.at(30, 50)));
+    EXPECT_TRUE(near(img.at(70, 50), kBlue));
+    EXPECT_EQ(t.scene.stats().spritesDrawn, 1);
+    EXPECT_EQ(t.scene.stats().spritesCulled, 1);
+}
+
+TEST_F(SpriteDrawing, TexturesAreMadeOncePerSprite) {
+    Target t(100, 100);
+    auto shared = solidSprite(kRed);
+    for (int i = 0; i < 5; ++i) sprite({float(i) - 2, 0, 0}, shared);
+    sprite({0, 3, 0}, solidSprite(kBlue));
+    t.draw(world);
+    t.draw(world);
+    EXPECT_EQ(t.scene.stats().spritesDrawn, 6);
+    EXPECT_EQ(t.scene.cachedTextures(), 2u);
+    EXPECT_LE(t.scene.stats().batches, 3);  // one batch per run of a texture
+}
+
+TEST_F(SpriteDrawing, ParticlesDrawAsDiscsInTheirSortingOrder) {
+    GameObject* o = world.createObject("Burst");
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->burstCount = 4;
+    ps->speedMin = ps->speedMax = 0;  // all stay at the origin
+    ps->sizeMin = ps->sizeMax = 2;
+    ps->startColor = ps->endColor = Color(1, 0, 0, 1);
+    ps->sortingOrder = 10;
+    ps->Play();
+    sprite({0, 0, 0}, solidSprite(kBlue), 20);  // above the particles, smaller than them
+    Target t(100, 100);
+    Image img = t.draw(world);
+    EXPECT_EQ(t.scene.stats().particlesDrawn, 4);
+    EXPECT_TRUE(near(img.at(50, 50), kBlue));
+    EXPECT_TRUE(near(img.at(50, 42), kRed));     // inside the disc, outside the sprite
+    EXPECT_TRUE(isBackground(img.at(41, 41)));  // the disc's corner is cut off
+    ps->sortingOrder = 30;
+    img = t.draw(world);
+    EXPECT_TRUE(near(img.at(50, 50), kRed));
+}
+
+TEST_F(SpriteDrawing, NoCameraGivesAnEmptyFrameAndBadSizesFail) {
+    camera->gameObject()->SetActive(false);
+    sprite({0, 0, 0}, solidSprite(kRed));
+    Image img = renderViaPng(world, 20, 20);
+    EXPECT_EQ(inkBox(img).w(), 20);  // cleared to black, no sprite
+    EXPECT_TRUE(near(img.at(10, 10), Rgba8{0, 0, 0, 255}));
+
+    std::string error;
+    EXPECT_FALSE(sdl::renderToPng(world, 0, 10, (tempDir() / "bad.png").string(), error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(sdl::renderToPng(world, 10, 10, "/nonexistent-dir/x/shot.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

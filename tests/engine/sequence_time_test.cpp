@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+struct Owner : ComponentOf<Owner, Behaviour> {};
+
+struct SequenceTest : ::testing::Test {
+    World world;
+    Owner* owner = nullptr;
+    std::vector<std::string> log;
+    void SetUp() override { owner = world.createObject("owner")->AddComponent<Owner>(); }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.step();
+    }
+    Sequence waits(float seconds, std::string tag) {
+        log.push_back(tag + ":begin");
+        co_await wait(seconds);
+        log.push_back(tag + ":end@" + std::to_string(world.frameCount()));
+    }
+};
+}  // namespace
+
+TEST_F(SequenceTest, FirstStepRunsAtOnceAndWaitCountsGameTime) {
+    owner->StartCoroutine(waits(1.0f, "a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:begin"}));
+    steps(59);
+    EXPECT_EQ(log.size(), 1u);
+    steps(1);
+    EXPECT_EQ(log.back(), "a:end@60");
+}
+
+TEST_F(SequenceTest, UntilAndNextFrameAndNestedSequences) {
+    bool flag = false;
+    auto inner = [&]() -> Sequence {
+        co_await nextFrame();
+        log.push_back("inner@" + std::to_string(world.frameCount()));
+    };
+    auto outer = [&]() -> Sequence {
+        co_await until([&] { return flag; });
+        log.push_back("flag@" + std::to_string(world.frameCount()));
+        co_await inner();
+        log.push_back("outer done@" + std::to_string(world.frameCount()));
+    };
+    owner->StartCoroutine(outer());
+    steps(3);
+    EXPECT_TRUE(log.empty());
+    flag = true;
+    steps(1);
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"flag@4", "inner@5", "outer done@5"}));
+    EXPECT_EQ(owner->runningCoroutines(), 0u);
+}
+
+TEST_F(SequenceTest, StopsWhenOwnerIsDeactivatedOrDestroyed) {
+    owner->StartCoroutine(waits(0.5f, "hidden"));
+    owner->gameObject()->SetActive(false);
+    steps(60);
+    owner->gameObject()->SetActive(true);
+    steps(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden:begin"}));
+
+    owner->StartCoroutine(waits(0.5f, "gone"));
+    world.destroy(owner->gameObject());
+    steps(60);  // the frame is freed with its owner; nothing runs after it
+    EXPECT_EQ(log.back(), "gone:begin");
+}
+
+TEST_F(SequenceTest, TimeScaleZeroStopsClockSequencesAndCallbacks) {
+    int called = 0;
+    owner->Invoke("Ping", 0.5f, [&] { ++called; });
+    owner->StartCoroutine(waits(0.5f, "s"));
+    steps(10);
+    world.setTimeScale(0);
+    double frozen = world.time();
+    steps(600);
+    EXPECT_EQ(world.time(), frozen);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(log.size(), 1u);
+    world.setTimeScale(1);
+    steps(20);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(SequenceTest, InvokeByNameRunsOnceAndCancelsByName) {
+    int hides = 0, checks = 0;
+    owner->registerOperation("HideSkull", [&] { ++hides; });
+    owner->registerOperation("timeCheckActivate", [&] { ++checks; });
+    owner->Invoke("HideSkull", 1.0f);
+    owner->Invoke("timeCheckActivate", 1.0f);
+    EXPECT_TRUE(owner->IsInvoking("HideSkull"));
+    owner->CancelInvoke("timeCheckActivate");
+    steps(120);
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(checks, 0);
+    EXPECT_FALSE(owner->IsInvoking("HideSkull"));
+}
+
+TEST(RandomTest, RangesFollowTheirRules) {
+    Random r(42);
+    bool sawLow = false;
+    for (int i = 0; i < 20000; ++i) {
+        int v = r.range(0, 4);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 4);  // the upper end is excluded
+        sawLow |= v == 0;
+        float f = r.range(1.f, 99.f);
+        ASSERT_GE(f, 1.f);
+        ASSERT_LE(f, 99.f);
+        Vec2 p = r.insideUnitCircle();
+        ASSERT_LE(p.x * p.x + p.y * p.y, 1.0f);
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(r.range(5, 5), 5);
+    EXPECT_EQ(Random(7).nextU32(), Random(7).nextU32());
+    EXPECT_NE(Random(7).nextU32(), Random(8).nextU32());
+}
+
+TEST(ActionQueueTest, OtherThreadsEnqueueAndTheNextFrameRunsIt) {
+    World world;
+    int ran = 0;
+    std::thread t([&] { world.enqueueMainThread([&] { ++ran; }); });
+    t.join();
+    EXPECT_EQ(ran, 0);
+    world.step();
+    EXPECT_EQ(ran, 1);
+    world.step();
+    EXPECT_EQ(ran, 1);
+}

@@ -1,0 +1,148 @@
+// The 90-second timer, the red warning, the boss battle and its two endings.
+#include <gtest/gtest.h>
+
+#include "arena/collision_system.h"
+#include "match/match_fixture.h"
+
+using namespace match_test;
+
+namespace {
+
+struct BossFixture : ::testing::Test {
+    MatchWorld m;
+    void SetUp() override {
+        m.keepPlayerAlive();
+        m.step(2);
+        m.startQuickMatch();
+    }
+    // Steps until the boss battle begins; the frame before it is left out.
+    void runToBoss() {
+        ASSERT_TRUE(m.stepUntil([&] { return Params::isBossBattle; }, 95 * 60));
+    }
+    Player* boss() const { return m.gm().allPlayers.size() > 1 ? m.gm().allPlayers[1] : nullptr; }
+};
+
+}  // namespace
+
+TEST_F(BossFixture, RedTimerAndLargeCountdownComeAt84Seconds) {
+    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 84; }, 90 * 60));
+    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));  // the driver checks next frame
+    m.step();
+    EXPECT_TRUE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));
+    std::string big = TextAt(m, "Canvas/HUD/PanelClassic/BigTimer");
+    EXPECT_TRUE(big == "0:06" || big == "0:05") << big;
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText"), big);
+    EXPECT_FALSE(Params::isBossBattle);
+    EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);
+}
+
+TEST_F(BossFixture, AtNinetySecondsEveryBotDiesAndOneBossArrives) {
+    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 89.5f; }, 95 * 60));
+    int bots = m.bots();
+    int botParts = 0;
+    for (Player* p : m.gm().allPlayers)
+        if (!p->IsPlayer()) botParts += p->partCount();
+    int deadBefore = CollisionSystem::instance->deadBodyCount();
+    runToBoss();
+
+    EXPECT_EQ(bots, 9);
+    EXPECT_EQ(m.gm()._GameMode, GameMode::Boss);
+    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));
+    EXPECT_TRUE(m.shown("Canvas/FaderBossFight"));
+    EXPECT_FALSE(m.shown("Canvas/HUD/Joystick"));
+    ASSERT_EQ(m.gm().allPlayers.size(), 2u);
+    Player* me = m.gm().allPlayers[0];
+    EXPECT_TRUE(me->IsPlayer());
+    EXPECT_TRUE(me->isPause);
+    Player* b = boss();
+    EXPECT_EQ(b->name, "BOSS");
+    EXPECT_EQ(b->nameTxt->text(), "BOSS");
+    EXPECT_GE(b->length, 500);
+    EXPECT_LT(b->length, 900);
+    EXPECT_GE(b->partCount(), 51);
+    EXPECT_LE(b->partCount(), 90);
+    engine::Vec3 at = b->head->Position();
+    EXPECT_GE(at.x, 14.f);
+    EXPECT_LE(at.x, 26.f);
+    // Every bot left its whole body on the ground.
+    EXPECT_GE(CollisionSystem::instance->deadBodyCount(), deadBefore + botParts);
+
+    // The player neither moves nor steers during the fade.
+    engine::Vec3 frozen = me->head->Position();
+    m.step(120);
+    EXPECT_EQ(me->head->Position(), frozen);
+    EXPECT_TRUE(me->isUsingGhostBooster);
+    EXPECT_EQ(m.gm().allPlayers.size(), 2u);  // nothing replaced the dead bots
+
+    // Four seconds after the start the player is moved into the small arena.
+    m.step(2 * 60 + 2);
+    EXPECT_FALSE(me->isPause);
+    EXPECT_FALSE(m.shown("Canvas/FaderBossFight"));
+    EXPECT_TRUE(m.shown("Canvas/HUD/Joystick"));
+    engine::Vec3 p = me->head->Position();
+    EXPECT_LE(p.x, 5.f);
+    EXPECT_LE(p.y, 5.f);
+    m.step(300);
+    for (Player* s : m.gm().allPlayers) {
+        engine::Vec3 h = s->head->Position();
+        EXPECT_LE(h.x, 40.f);
+        EXPECT_LE(h.y, 40.f);
+    }
+    EXPECT_TRUE(Params::isBossBattle);  // never started again
+}
+
+TEST_F(BossFixture, KillingTheBossWinsAndTheNextMatchStartsClean) {
+    runToBoss();
+    m.seconds(4.2f);
+    Player* me = m.gm().myPlayer;
+    boss()->Loose(0, true);  // the player's bite at the head
+    m.step();
+    EXPECT_TRUE(Params::isBossDefeat);
+    EXPECT_TRUE(m.shown("Canvas/WinBoss"));
+    EXPECT_EQ(m.gm().gameState, GameState::GameOver);
+    EXPECT_FALSE(me->isDead);
+    EXPECT_EQ(Prefs::GetInt("battleCount", 0), 1);
+    engine::Vec3 frozen = me->head->Position();
+    m.step(60);
+    EXPECT_EQ(me->head->Position(), frozen);
+
+    m.step(2 * 60 + 5);
+    EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
+    EXPECT_FALSE(Params::isBossBattle);
+    EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);
+    m.startQuickMatch();
+    EXPECT_EQ(m.bots(), 12);
+    m.step(60);
+    EXPECT_GT(m.gm().myPlayer->head->Position().x + m.gm().myPlayer->head->Position().y, 0.f);
+}
+
+TEST_F(BossFixture, DeathByTheBossEndsTheMatchAsALoss) {
+    runToBoss();
+    m.seconds(4.2f);
+    m.beforeStep = nullptr;
+    m.gm().myPlayer->Loose(1, false);
+    m.step();
+    EXPECT_FALSE(Params::isBossDefeat);
+    EXPECT_FALSE(m.shown("Canvas/WinBoss"));
+    EXPECT_EQ(m.gm().gameState, GameState::GameOver);
+    EXPECT_EQ(m.gm().allPlayers.size(), 1u);
+    EXPECT_EQ(m.gm().allPlayers[0]->name, "BOSS");
+}
+
+TEST(BossTimer, CountdownStopsAtZeroAndFreezesTheElapsedTime) {
+    MatchWorld m;
+    m.step(2);
+    auto* timer = m.find("BattleTimer")->GetComponent<BattleTimer>();
+    timer->countdownTime = 2;
+    BattleTimer::isStart = true;
+    m.step();
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText"), "0:01");
+    m.seconds(2.5f);
+    EXPECT_TRUE(timer->isStop);
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText"), "0:00");
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/BigTimer"), "0:00");
+    float frozen = BattleTimer::timer;
+    EXPECT_NEAR(frozen, 2.0f, 0.05f);
+    m.seconds(1);
+    EXPECT_FLOAT_EQ(BattleTimer::timer, frozen);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The real scene "main" in a fresh World, with a fresh in-memory profile, the shared
+// statics at their launch values and a pointer router, stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "arena/move_joystick.h"
+#include "arena/player.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/net/web_service.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/battle_timer.h"
+#include "match/game_manager.h"
+#include "progression/items.h"
+#include "progression/params.h"
+#include "progression/prefs.h"
+#include "scenes/main_scene.h"
+
+namespace match_test {
+
+inline void ResetProcessState(uint64_t seed) {
+    Prefs::store().deleteAll();
+    Params::ResetStatics();
+    Items::IDs = 1;
+    BattleTimer::timer = 0;
+    BattleTimer::isStart = false;
+    GameManager::enemyCount = 20;
+    MoveJoystick::direction = {};
+    FireJoystick::isDown = false;
+    engine::Settings::reset();
+    engine::Random::game().setSeed(seed);
+    engine::Random::looks().setSeed(seed + 1);
+    engine::Log::clear();
+}
+
+// One World with the game's scenes; only one exists at a time.
+class MatchWorld {
+public:
+    explicit MatchWorld(uint64_t seed = 20240611) {
+        ResetProcessState(seed);
+        engine::ui::Canvas::setScreenSize(1920, 1080);
+        world = std::make_unique<engine::World>();
+        world->addSystem(&router);
+        registerGameScenes(*world);
+        world->loadSceneNow("main");
+    }
+    ~MatchWorld() {
+        world->removeSystem(&router);
+        world.reset();
+    }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            if (beforeStep) beforeStep();
+            engine::Web::poll();
+            world->step();
+        }
+    }
+    void seconds(float s) { step(int(s * 60.0f + 0.5f)); }
+    // Steps until the condition holds; false when it did not within the frame limit.
+    bool stepUntil(const std::function<bool()>& cond, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (cond()) return true;
+            step();
+        }
+        return cond();
+    }
+
+    GameManager& gm() const { return *GameManager::instance; }
+    engine::GameObject* find(const std::string& path) const { return world->find(path); }
+    bool shown(const std::string& path) const {
+        engine::GameObject* o = world->find(path);
+        return o && o->activeInHierarchy();
+    }
+    bool press(const std::string& path) {
+        engine::GameObject* o = world->find(path);
+        auto* b = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+        return b && b->press();
+    }
+    int bots() const {
+        int n = 0;
+        for (Player* p : gm().allPlayers) n += p->IsPlayer() ? 0 : 1;
+        return n;
+    }
+    // Presses quick match (and the plain start when the popup asks) and steps until playing.
+    void startQuickMatch() {
+        ASSERT_TRUE(press("Canvas/MainMenu/QuickMatchButton"));
+        if (Prefs::GetInt("battleCount", 0) > 0) {
+            ASSERT_TRUE(stepUntil([&] { return shown("Canvas/DoubleMassPopup"); }, 600));
+            ASSERT_TRUE(press("Canvas/DoubleMassPopup/PlainStartButton"));
+        }
+        ASSERT_TRUE(stepUntil([&] { return gm().gameState == GameState::InGame; }, 200));
+        step(40);  // past the fade
+    }
+    // The player's snake cannot be cut: the timer tests need it alive to 90 seconds.
+    void keepPlayerAlive() {
+        beforeStep = [this] {
+            GameManager* g = GameManager::instance;
+            if (g && g->myPlayer && !g->myPlayer->isDead) {
+                g->myPlayer->isUsingGhostBooster = true;
+                g->myPlayer->timeForGhostBooster = 1000;
+            }
+        };
+    }
+
+    engine::ui::PointerRouter router;
+    std::unique_ptr<engine::World> world;
+    std::function<void()> beforeStep;
+};
+
+inline std::string TextAt(const MatchWorld& m, const std::string& path) {
+    engine::GameObject* o = m.world->find(path);
+    auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text() : std::string("<none>");
+}
+
+}  // namespace match_test

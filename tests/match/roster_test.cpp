@@ -1,0 +1,171 @@
+// Where new snakes start, how long new bots are, their names and their replacement.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "arena/enemy_control.h"
+#include "engine/media/resources.h"
+#include "match/match_fixture.h"
+#include "match/name_script.h"
+
+using namespace match_test;
+
+namespace {
+nameScript* Names(MatchWorld& m) { return m.gm().names; }
+}  // namespace
+
+TEST(Roster, NewSnakesStartApartInsideTheSpawnSquare) {
+    MatchWorld m;
+    Prefs::SetInt("battleCount", 3);
+    m.step(2);
+    m.gm()._GameMode = GameMode::FastGame;
+    m.gm().CheckGameMode(false);
+    m.step(61);  // the frame in which every snake was made
+    const auto& all = m.gm().allPlayers;
+    ASSERT_EQ(all.size(), 21u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        engine::Vec2 a = all[i]->head->Position().xy();
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            engine::Vec2 b = all[j]->head->Position().xy();
+            // Heads have moved one step since the spawn; 6 less two steps is a safe floor.
+            EXPECT_GE((a - b).magnitude(), 5.8f) << i << " " << j;
+        }
+    }
+    EXPECT_FLOAT_EQ(m.gm()._maxSize, 100);
+}
+
+TEST(Roster, CrowdedArenaGivesUpAfter2500Candidates) {
+    MatchWorld m;
+    m.step(2);
+    // A wall of heads every 4 units covers every candidate.
+    std::vector<std::unique_ptr<EnemyControl>> crowd;
+    std::vector<std::unique_ptr<BodyPart>> heads;
+    for (int x = 8; x <= 92; x += 4)
+        for (int y = 8; y <= 92; y += 4) {
+            auto e = std::make_unique<EnemyControl>();
+            heads.push_back(std::make_unique<BodyPart>(nullptr, nullptr, engine::Vec3(float(x), float(y), 0)));
+            e->head = heads.back().get();
+            m.gm().allPlayers.push_back(e.get());
+            crowd.push_back(std::move(e));
+        }
+    engine::Vec2 p = m.gm().GetUniquePosition();
+    EXPECT_GE(p.x, 10.f);
+    EXPECT_LE(p.x, 90.f);
+    EXPECT_GE(p.y, 10.f);
+    EXPECT_LE(p.y, 90.f);
+    m.gm().allPlayers.clear();
+}
+
+TEST(Roster, BotStartLengthGrowsWithMatchTime) {
+    struct Case {
+        float time;
+        int lo, hi;  // hi excluded
+    } cases[] = {{0, 60, 100}, {30, 60, 100}, {45, 100, 150}, {60, 100, 150}, {61, 150, 350}, {89, 150, 350}};
+    engine::Random::game().setSeed(5);
+    for (const Case& c : cases) {
+        int lo = 1 << 30, hi = -1;
+        for (int i = 0; i < 4000; ++i) {
+            int v = GameManager::DrawBotLength(c.time);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        EXPECT_EQ(lo, c.lo) << c.time;
+        EXPECT_EQ(hi, c.hi - 1) << c.time;
+    }
+}
+
+TEST(Roster, DeadBotIsReplacedInTheSameFrameReusingItsLabel) {
+    MatchWorld m;
+    m.step(2);
+    m.startQuickMatch();
+    BattleTimer::timer = 45;
+    Player* victim = m.gm().allPlayers[3];
+    engine::ui::Text* label = victim->nameTxt;
+    int oldId = victim->playerID;
+    victim->Loose(2, false);
+    m.step();
+    const auto& all = m.gm().allPlayers;
+    EXPECT_EQ(all.size(), 10u);
+    EXPECT_EQ(std::find(all.begin(), all.end(), victim), all.end());
+    Player* fresh = all.back();
+    EXPECT_EQ(fresh->nameTxt, label);
+    EXPECT_EQ(label->text(), fresh->name);
+    EXPECT_GT(fresh->playerID, oldId);
+    EXPECT_GE(fresh->length, 100);
+    EXPECT_LT(fresh->length, 150);
+    std::set<int> ids;
+    for (Player* p : all) ids.insert(p->playerID);
+    EXPECT_EQ(ids.size(), all.size());
+}
+
+TEST(Roster, NoReplacementInTheBossMode) {
+    MatchWorld m;
+    m.step(2);
+    m.startQuickMatch();
+    m.gm()._GameMode = GameMode::Boss;
+    Player* victim = m.gm().allPlayers[2];
+    victim->Loose(0, false);
+    m.step();
+    EXPECT_EQ(m.gm().allPlayers.size(), 9u);
+    EXPECT_EQ(victim->nameTxt->text(), "");
+}
+
+TEST(Roster, BotNamesResourceKeepsEveryEntryAsWritten) {
+    auto text = engine::Resources::loadText(nameScript::kResource);
+    ASSERT_TRUE(text.has_value());
+    std::vector<std::string> names = nameScript::ParseNames(*text);
+    ASSERT_EQ(names.size(), 504u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string()), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string("busted_by")), 2);
+    for (const char* n : {"f5forchat", "flower ", "look up ", "foo: nickname", "short_lil_glam_gurl", "A rh+"})
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+}
+
+TEST(Roster, ParseNamesKeepsSpacesAndEmptyEntries) {
+    EXPECT_EQ(nameScript::ParseNames("a \r\n\nb\n"), (std::vector<std::string>{"a ", "", "b"}));
+    EXPECT_EQ(nameScript::ParseNames("x\ny"), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(Roster, RandomNameNeverTakesTheLastEntry) {
+    MatchWorld m;
+    m.step(2);
+    nameScript* n = Names(m);
+    ASSERT_EQ(n->textList.size(), 504u);
+    n->textList = {"a", "b", "c"};
+    std::set<std::string> seen;
+    for (int i = 0; i < 500; ++i) seen.insert(n->getRandomName(false));
+    EXPECT_EQ(seen, (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(n->getRandomName(true), "Greed");
+}
+
+TEST(Roster, PlayerNameFieldAndProfile) {
+    MatchWorld m;
+    m.step(2);
+    nameScript* n = Names(m);
+    ASSERT_NE(n->nameText, nullptr);
+    EXPECT_EQ(n->nameText->text(), "");  // "Greed" is shown as an empty field
+    EXPECT_EQ(n->getPlayerName(), "Greed");
+
+    n->nameText->setText("");
+    n->setPlayerName();
+    EXPECT_FALSE(Prefs::HasKey("playerName"));
+
+    ASSERT_TRUE(n->nameText->typeAndEnd("Viper"));
+    m.startQuickMatch();
+    EXPECT_EQ(Prefs::GetString("playerName"), "Viper");
+    EXPECT_FALSE(Prefs::store().hasPendingChanges() && Prefs::store().isPersistent());
+    EXPECT_EQ(m.gm().myPlayer->name, "Viper");
+    EXPECT_EQ(m.gm().myPlayer->nameTxt->text(), "");
+}
+
+TEST(Roster, StoredNameFillsTheFieldAtStart) {
+    MatchWorld m;
+    Prefs::SetString("playerName", "Mamba");
+    m.world->loadSceneNow("main");
+    m.step(2);
+    EXPECT_EQ(Names(m)->nameText->text(), "Mamba");
+    Names(m)->nameText->setText("");
+    Names(m)->setPlayerName();
+    EXPECT_EQ(Prefs::GetString("playerName"), "Mamba");
+}
