@@ -2,32 +2,29 @@
 
 #include <memory>
 
+#include "arena/autopilot.h"
+#include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/world.h"
-#include "engine/media/sprite_renderer.h"
-#include "engine/store/pref_store.h"
+#include "engine/media/haptics.h"
+#include "match/auto_driver.h"
+#include "match/match_dump.h"
+#include "progression/prefs.h"
 #include "scenes/loader_scene.h"
+#include "scenes/main_scene.h"
 
 namespace app {
-namespace {
-engine::PrefStore& store() {
-    static engine::PrefStore s;
-    return s;
-}
-}  // namespace
 
-GameHooks gameHooks(const Options&) {
+GameHooks gameHooks(const Options& o) {
     GameHooks h;
     h.registerScenes = [](engine::World& w) {
         w.registerScene("Loader", buildLoaderScene);
-        w.registerScene("main", [](engine::World& world) {
-            world.createObject("Main Camera")->AddComponent<engine::Camera>();
-        });
+        registerGameScenes(w);
     };
-    h.openProfile = [](const std::string& dir) { store().open(dir + "/profile.db"); };
-    h.flushProfile = [] { store().flush(); };
+    h.openProfile = [](const std::string& dir) { Prefs::openInDataDir(dir); };
+    h.flushProfile = [] { Prefs::Save(); };
     h.prefs = [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        for (const auto& e : store().all()) {
+        for (const auto& e : Prefs::store().all()) {
             nlohmann::ordered_json v;
             v["type"] = e.type;
             if (e.type == "int") v["value"] = e.intValue;
@@ -37,6 +34,22 @@ GameHooks gameHooks(const Options&) {
         }
         return j;
     };
+    h.dumpGame = [] { return dumpGame(); };
+
+    auto driver = o.start == "quick" ? std::make_shared<MatchAutoDriver>() : nullptr;
+    auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;
+    if (driver || pilot) {
+        h.beforeStep = [driver, pilot](engine::World&) {
+            if (driver) driver->step();
+            if (pilot) pilot->step();
+        };
+    }
+    if (!o.headless) {
+        engine::Haptics::setHandler([](engine::Haptics::Strength s) {
+            engine::sdl::rumble(s == engine::Haptics::Strength::Light ? 0.35f : 0.7f,
+                                s == engine::Haptics::Strength::Light ? 40 : 80);
+        });
+    }
     return h;
 }
 

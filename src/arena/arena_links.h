@@ -12,19 +12,19 @@ class Skin;
 
 namespace arena_links {
 
-// Match driver (Part 2.1).
+// Match driver.
 bool IsBattleRoyale();           // GameManager.instance._GameMode == BattleRoyale
-void ShowSkull();                // Part 2.4
-void LeftPlayerBRCount();        // Part 2.5
+void ShowSkull();
+void LeftPlayerBRCount();
 void SetCameraSize(float size);  // the game camera's orthographic size
 
-// Display (Part 4.1).
+// Display.
 void ShowScore(int score);       // guiManager.scoreInGameTxt
 void ShowMaxScore(int maxScore); // guiManager.maxScoreInGameTxt
 void SetGrowBoosterFill(float f);   // guiManager.growBoosterTimeImage
 void SetGhostBoosterFill(float f);  // guiManager.ghostBoosterTimeImage
 
-// Progression (Parts 3.1 to 3.3).
+// Progression.
 int UpgradeLevel(int track);     // Params.currentLevelUpgrade_<track>
 std::shared_ptr<const Skin> SelectedSkin();  // a copy of SkinManager.selectedSkin
 std::shared_ptr<const Skin> RandomSkin();    // a copy of SkinManager.GetRandomSkin()
@@ -33,7 +33,7 @@ void AddKill();                  // XpManager.AddKill
 int KillCount();                 // XpManager.KillCount
 void AddEatableMass();           // XpManager.AddEatableMass
 
-// Sound and haptics (Part 4.2).
+// Sound and haptics.
 void Play(const char* sound);    // AudioManager.instance.Play
 void VibroLight();
 void VibroMedium();

@@ -1,4 +1,4 @@
-// Part 1.6 (collision grid) and the food placement of Part 1.7.
+// The collision grid and the food placement.
 #include "arena/collision_system.h"
 
 #include <algorithm>
@@ -267,7 +267,7 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
     }
 }
 
-// ---------------------------------------------------------------- food (Part 1.7)
+// ---------------------------------------------------------------- food
 
 void CollisionSystem::SpawnFood() {
     int stock = 300;

@@ -1,5 +1,5 @@
 #pragma once
-// Parts 1.6 and 1.7 (food): the uniform grid over the arena, the body-contact pass, the
+// The uniform grid over the arena, the body-contact pass, the
 // eating pass, the ray casts and the food placement.
 #include <cstdint>
 #include <vector>
@@ -41,7 +41,7 @@ public:
     CollisionSystem(const CollisionSystem& o);
     ~CollisionSystem() override;
 
-    // ---- fields, in the Part's declaration order (settings the scene sets are marked)
+    // ---- fields, in declaration order (settings the scene sets are marked)
     float _minSize = 1;
     float _maxSize = 100;
     int _maxFoodCount = 300;
@@ -60,7 +60,7 @@ public:
     void OnDestroy() override;
     void remapReferences(const engine::CloneMap& m) override;
 
-    // ---- Part 1.6
+    // ---- collision grid
     void AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position);
     void RemoveBodyPart(int playerID, engine::Vec2 position);
     void AddDeadBody(GameObj* part);
@@ -72,7 +72,7 @@ public:
     void ClearPlayer(int playerID);
     bool BorderCheck(int i, int j) const;
 
-    // ---- Part 1.7
+    // ---- food
     void SpawnFood();
 
     // Enters a placed pellet (a static entry of size 0.5, not a dead body) in the cell
@@ -91,7 +91,7 @@ public:
     int deadBodyCount() const { return _deadBodyCount; }   // dead-body entries in the grid
     int totalEntries() const { return _liveEntries; }
 
-    // M of the Part: 149 in battle royale, else 99.
+    // M: 149 in battle royale, else 99.
     static int MaxCellIndex();
 
 private:

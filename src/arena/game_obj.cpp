@@ -12,11 +12,6 @@ GameObj::GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, e
     SetPosition(position);
 }
 
-void GameObj::SetPosition(engine::Vec3 p) {
-    _position = p;
-    if (Transform) Transform->setPosition(p);
-}
-
 void GameObj::SetScale(float s) {
     _scale = s;
     if (Transform) Transform->setLocalScale({s, s, s});
@@ -30,22 +25,7 @@ float GameObj::TargetAngle(float dx, float dy, float dz) {
     // The direction (zero when at most 0.00001 long) and its angle. The angle of the
     // direction is that of the unnormalised difference; only the zero test needs the length.
     if (!(dx * dx + dy * dy + dz * dz > 1e-10f)) dx = dy = 0;
-    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;
-}
-
-float GameObj::TurnTowards(float angle, float t, float maxStep, bool& changed) {
-    // 3. Already facing it: nothing is written.
-    if (angle == arena_math::Mod360(t)) {
-        changed = false;
-        return angle;
-    }
-    // 4-6. The signed shortest turn, at most maxStep.
-    float r = std::clamp(arena_math::Mod360(t - angle), 0.0f, 360.0f);
-    if (r > 180.0f) r -= 360.0f;
-    float step = std::min(std::fabs(r), maxStep);
-    if (r < 0) step = -step;
-    changed = true;
-    return arena_math::Mod360(angle + step);
+    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;  // as TurnScratch::targets
 }
 
 float GameObj::TurnedAngle(float angle, engine::Vec3 pos1, engine::Vec3 pos2, float maxStep, bool& changed) {

@@ -1,10 +1,13 @@
 #pragma once
-// Part 1.1: the simulation's own record of one visible arena object, and the snake part.
+// The simulation's own record of one visible arena object, and the snake part.
+#include <algorithm>
+#include <cmath>
+
+#include "arena/fast_math.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
-class Transform;
-class GameObject;
 class SpriteRenderer;
 }  // namespace engine
 
@@ -18,7 +21,7 @@ public:
     GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, engine::Vec3 position);
     virtual ~GameObj() = default;
 
-    // ---- fields, in the Part's declaration order
+    // ---- fields, in declaration order
     engine::Vec3 _position{};
     float _scale = 0;
     float _forwardAngle = 0;
@@ -29,7 +32,15 @@ public:
 
     // ---- properties
     const engine::Vec3& Position() const { return _position; }
-    void SetPosition(engine::Vec3 p);           // stores, and moves the scene object
+    void SetPosition(engine::Vec3 p) {          // stores, and moves the scene object
+        _position = p;
+        if (Transform) {
+            if (Transform->gameObject()->parentObject())
+                Transform->setPosition(p);
+            else
+                Transform->setLocalPosition(p);  // a root object: the same as setPosition
+        }
+    }
     float Scale() const { return _scale; }
     void SetScale(float s);                     // stores, and sets the local scale (s, s, s)
     float ForwardAngle() const { return _forwardAngle; }
@@ -55,7 +66,42 @@ public:
     static float TurnTowards(float angle, float t, float maxStep, bool& changed);
 };
 
-// A snake segment or head (Part 1.2). Adds nothing.
+inline float GameObj::TurnTowards(float angle, float t, float maxStep, bool& changed) {
+    // The common case, an angle in [0, 360] and a target from TargetAngle in [-270, 90]:
+    // every floor modulo below has a known quotient, so it is a single add (the same value
+    // as a - floor(a / 360) * 360; see arena_math::Mod360).
+    constexpr float kTiny = -180.0f * 1.40129846e-45f;  // below it a / 360 is not -0
+    if (angle >= 0.0f && angle <= 360.0f && t >= -271.0f && t <= 91.0f && maxStep >= 0.0f && maxStep < 359.0f) {
+        const float tm = t < kTiny ? t + 360.0f : t + 0.0f;
+        if (angle == tm) {
+            changed = false;
+            return angle;
+        }
+        const float d = t - angle;  // in [-631, 91]
+        float r = d < -360.0f ? d + 720.0f : (d < kTiny ? d + 360.0f : d + 0.0f);  // in (-1e-42, 360]
+        r = r < 0.0f ? 0.0f : r;                                                 // the clamp
+        if (r > 180.0f) r -= 360.0f;
+        float step = std::min(std::fabs(r), maxStep);
+        if (r < 0) step = -step;
+        changed = true;
+        const float a = angle + step;  // in (-359, 719)
+        return a < kTiny ? a + 360.0f : (a >= 360.0f ? a - 360.0f : a + 0.0f);
+    }
+    // 3. Already facing it: nothing is written.
+    if (angle == arena_math::Mod360(t)) {
+        changed = false;
+        return angle;
+    }
+    // 4-6. The signed shortest turn, at most maxStep.
+    float r = std::clamp(arena_math::Mod360(t - angle), 0.0f, 360.0f);
+    if (r > 180.0f) r -= 360.0f;
+    float step = std::min(std::fabs(r), maxStep);
+    if (r < 0) step = -step;
+    changed = true;
+    return arena_math::Mod360(angle + step);
+}
+
+// A snake segment or head. Adds nothing.
 class BodyPart : public GameObj {
 public:
     using GameObj::GameObj;

@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.7: the eat effect and the kill effect, finished effects kept on a stack for reuse.
+// The eat effect and the kill effect, finished effects kept on a stack for reuse.
 #include <vector>
 
 #include "engine/core/behaviour.h"

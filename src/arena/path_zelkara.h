@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.1: the trail of points that a snake's head leaves behind, newest first.
+// The trail of points that a snake's head leaves behind, newest first.
 #include <deque>
 
 #include "engine/core/math.h"
@@ -21,7 +21,7 @@ public:
     PathZelkara(const PathZelkara&) = delete;
     PathZelkara& operator=(const PathZelkara&) = delete;
 
-    // ---- fields, in the Part's declaration order
+    // ---- fields, in declaration order
     Point* poolPoint = &_sentinel;           // sentinel; poolPoint->nextPoint is the free list
     float minPointDistance = 0.6f;
     engine::GameObject* pointVisual = nullptr;  // declared; unused

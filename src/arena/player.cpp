@@ -1,4 +1,4 @@
-// Part 1.2: snake body and movement.
+// Snake body and movement.
 #include "arena/player.h"
 
 #include <algorithm>
@@ -23,6 +23,42 @@ constexpr int kKafa = 0, kGovde = 1, kBoynuz = 2, kKuyruk = 3;
 inline float sqrDist(const engine::Vec3& a, const engine::Vec3& b) {
     float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
+}
+// The SetForwardAgle calls of one body placement (all snakes share it: main thread only):
+// for each call the part and the difference pos2 - pos1 with its squared length.
+struct TurnScratch {
+    std::vector<int> part;
+    std::vector<float> dx, dy, d2, t;
+    size_t size = 0;
+    void grow() {
+        size_t cap = std::max<size_t>(4096, part.size() * 2);
+        part.resize(cap);
+        dx.resize(cap);
+        dy.resize(cap);
+        d2.resize(cap);
+        t.resize(cap);
+    }
+    // Room for `more` calls.
+    void reserve(size_t more) {
+        while (size + more > part.size()) grow();
+    }
+    void add(int i, float x, float y, float z) {
+        if (size == part.size()) grow();
+        part[size] = i;
+        dx[size] = x;
+        dy[size] = y;
+        d2[size] = x * x + y * y + z * z;
+        ++size;
+    }
+};
+
+TurnScratch& Scratch() {
+    static TurnScratch s = [] {
+        TurnScratch x;
+        x.grow();
+        return x;
+    }();
+    return s;
 }
 }  // namespace
 
@@ -219,7 +255,13 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
         } else if (arena_links::IsBattleRoyale() && !IsPlayer()) {
             arena_links::LeftPlayerBRCount();
         }
-        while (!bodyParts.empty()) removeBodyPart(0);
+        // Remove part 0 until none is left (in one sweep: the same order, head first).
+        for (GameObj* part : bodyParts) {
+            part->isLive = false;
+            if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
+            ReleasePart(part);
+        }
+        bodyParts.clear();
     } else if (eatenPartIndex >= 6) {
         SetPartSprite(bodyParts.back(), kKuyruk);
     }
@@ -245,13 +287,17 @@ void Player::RepositionBodyParts() {
     if (CollisionSystem::instance)
         CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
 
-    // 2. The body along the trail. Each part's turns and moves are worked out on local
-    // copies and written to the part (and its scene object) once: the same end state as
-    // turning and moving it step by step.
-    const float maxTurn = 750.0f * dt;
+    // 2. The body along the trail. Positions are laid first; every SetForwardAgle call that
+    // the placement makes is recorded (part, pos2 - pos1) and applied afterwards, part by part
+    // in call order: the same end state as turning while placing (a part's turns depend only
+    // on its own angle and on positions), with the target angles computed in one batch.
+    // (Lengths are reused where the same difference is measured twice.)
+    TurnScratch& ts = Scratch();
+    ts.size = 0;
+    const size_t n = bodyParts.size();
+    ts.reserve(n);
     engine::Vec3 prev = h->Position();
     bool ranOut = cursor == nullptr;
-    const size_t n = bodyParts.size();
     for (size_t i = 1; i < n; ++i) {
         GameObj* part = bodyParts[i];
         if (ranOut) {  // the trail has run out: stacked on the part before
@@ -260,40 +306,64 @@ void Player::RepositionBodyParts() {
         }
         const float g = part->Scale() * 0.53f;
         engine::Vec3 pos = part->Position();
-        float angle = part->_forwardAngle;
-        bool turned = false, changed = false;
-        if (sqrDist(prev, cursor->position) >= g * g) {
-            const engine::Vec3 to = prev + (cursor->position - prev).normalized() * g;
-            angle = GameObj::TurnedAngle(angle, pos, to, maxTurn, changed);
-            turned |= changed;
+        engine::Vec3 c = cursor->position;
+        const float d2 = sqrDist(prev, c);
+        if (d2 >= g * g) {
+            // 2.1: g along the way from prev to the cursor.
+            engine::Vec3 u = c - prev;
+            const float m = std::sqrt(d2);
+            u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+            const engine::Vec3 to = prev + u * g;
+            ts.add(int(i), to.x - pos.x, to.y - pos.y, to.z - pos.z);
             pos = to;
         } else {
+            // 2.2: walk the trail.
             float r = g;
-            engine::Vec3 from = prev;
+            float stepLen2 = d2;  // the step just walked: prev to the cursor first
             for (;;) {
-                angle = GameObj::TurnedAngle(angle, pos, cursor->position, maxTurn, changed);
-                turned |= changed;
-                pos = cursor->position;
-                r -= (cursor->position - from).magnitude();
-                from = cursor->position;
-                if (!cursor->nextPoint) {
+                ts.add(int(i), c.x - pos.x, c.y - pos.y, c.z - pos.z);
+                pos = c;
+                r -= std::sqrt(stepLen2);
+                Point* next = cursor->nextPoint;
+                if (!next) {
                     ranOut = true;
                     break;
                 }
-                cursor = cursor->nextPoint;
-                if (!(r > 0 && sqrDist(pos, cursor->position) < r * r)) break;
+                cursor = next;
+                c = cursor->position;
+                stepLen2 = sqrDist(pos, c);  // the part now sits on the previous cursor
+                if (!(r > 0 && stepLen2 < r * r)) break;
             }
-            if (ranOut)
+            if (ranOut) {
                 pos = prev;
-            else
-                pos = pos + (cursor->position - pos).normalized() * r;
+            } else {
+                // r further along, towards the cursor, without turning.
+                engine::Vec3 u = c - pos;
+                const float m = std::sqrt(stepLen2);
+                u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+                pos = pos + u * r;
+            }
+        }
+        part->SetPosition(pos);
+        prev = pos;
+    }
+    arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
+    const float maxTurn = 750.0f * dt;
+    const int* tp = ts.part.data();
+    const float* tt = ts.t.data();
+    for (size_t k = 0, nt = ts.size; k < nt;) {
+        const int i = tp[k];
+        GameObj* part = bodyParts[size_t(i)];
+        float angle = part->_forwardAngle;
+        bool turned = false, changed = false;
+        for (; k < nt && tp[k] == i; ++k) {
+            angle = GameObj::TurnTowards(angle, tt[k], maxTurn, changed);
+            turned |= changed;
         }
         if (turned) {
             part->_forwardAngle = angle;
             if (part->Transform) part->Transform->setLocalRotation(angle);
         }
-        part->SetPosition(pos);
-        prev = pos;
     }
 
     // 3. Cut the trail behind the tail and clear the tail's cell of this snake.

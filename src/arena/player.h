@@ -1,5 +1,5 @@
 #pragma once
-// Parts 1.2 and 1.3: the snake record shared by the player's snake (PlayerControl) and the
+// The snake record shared by the player's snake (PlayerControl) and the
 // bots (EnemyControl): body, growth, cutting, placement along the trail, the movement step,
 // the dash, the boosters, the start-up immortality and the kill voice.
 #include <memory>
@@ -30,7 +30,7 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // ---- fields, in the Part's declaration order
+    // ---- fields, in declaration order
     bool isDead = false;
     bool isPause = false;
     engine::Transform* headTransform = nullptr;   // declared; unused
@@ -78,16 +78,16 @@ public:
     // tempDirection = v normalised (zero when at most 0.00001 long); _direction untouched.
     void setDirection(engine::Vec3 v);
 
-    // ---- virtual operations, in the Part's slot order
+    // ---- virtual operations, in slot order
     virtual Point* getHead();                     // newest point of currentPath
     virtual void MyUpdate() {}
     virtual bool IsPlayer() { return false; }
     virtual void EarnExp(float earnedValue) { (void)earnedValue; }
     virtual void MyStart() {}
-    virtual void StartFireJoystick();             // Part 1.3: the dash
+    virtual void StartFireJoystick();             // the dash
     virtual void EndFireJoystick();
 
-    // Builds the snake (Part 1.2). The creator has made the head (SetHead) and called
+    // Builds the snake. The creator has made the head (SetHead) and called
     // MyStart() first. Subclasses that override MyStart() need `using Player::MyStart;`.
     void MyStart(engine::Vec3 startPosition, float startLength);
 
@@ -95,7 +95,7 @@ public:
     // renderer and transform, at the object's position. Returns it (also stored in head).
     BodyPart* SetHead(engine::GameObject* headObject);
 
-    // ---- Part 1.2
+    // ---- body and movement
     void addBodyPart();
     void removeBodyPart(int index);
     void ReSizeBodyParts();
@@ -106,7 +106,7 @@ public:
     void RepositionBodyParts();
     static float mod(float a, float b) { return GameObj::mod(a, b); }
 
-    // The movement step of Part 1.2 in pieces, for the controllers' MyUpdate:
+    // The movement step in pieces, for the controllers' MyUpdate:
     //   setPlayerDirection(input); SteerHeading(); RepositionBodyParts(); AdvanceHead(f);
     //   ClampHead(); RecordHead(); TurnHeadSprite(turnRate).
     void SteerHeading();                  // step 2
@@ -117,7 +117,7 @@ public:
     // Steps 1 to 6 in order.
     void MovementStep(engine::Vec3 input, float speedFactor);
 
-    // ---- Part 1.3
+    // ---- actions
     void CommonUpdate();
     void PlayBoynuzAnimation();
     void UseGhostBooster();

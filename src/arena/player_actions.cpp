@@ -1,4 +1,4 @@
-// Part 1.3: snake actions (dash, boosters, immortality, kill voice, CommonUpdate).
+// Snake actions (dash, boosters, immortality, kill voice, CommonUpdate).
 #include <algorithm>
 
 #include "arena/arena_links.h"

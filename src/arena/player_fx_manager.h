@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.3: shows and hides the booster effects around the player's snake.
+// Shows and hides the booster effects around the player's snake.
 #include "engine/core/behaviour.h"
 
 class PlayerFxManager : public engine::ComponentOf<PlayerFxManager, engine::Behaviour> {

@@ -1,5 +1,5 @@
 #pragma once
-// Part 1.7: pools of ready-made hidden scene objects, handed out by activating them.
+// Pools of ready-made hidden scene objects, handed out by activating them.
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -19,7 +19,7 @@ public:
     std::vector<engine::GameObject*> viruses;     // declared; never filled
     std::vector<engine::GameObject*> ejectedMasses;
 
-    // Pool sizes filled at Start (the Part's 1000, 200, 750; tests may lower them first).
+    // Pool sizes filled at Start (1000, 200, 750; tests may lower them first).
     int bodyPartPoolSize = 1000;
     int ejectedMassPoolSize = 200;
     int eatableObjectPoolSize = 750;

@@ -13,8 +13,6 @@ int hexDigit(char ch) {
     return -1;
 }
 
-uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
-
 }  // namespace
 
 Color parseHexColor(const std::string& text) {
@@ -28,12 +26,6 @@ Color parseHexColor(const std::string& text) {
         channels[ch] = float(hi * 16 + lo) / 255.0f;
     }
     return {channels[0], channels[1], channels[2], channels[3]};
-}
-
-engine::Rgba8 toRgba8(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
-
-Color fromRgba8(engine::Rgba8 c) {
-    return {float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, float(c.a) / 255.0f};
 }
 
 float sdRoundBox(Vec2 p, Vec2 centre, Vec2 halfSize, float radius) {

@@ -17,8 +17,18 @@ struct Color {
 
 // "#rrggbb" or "#rrggbbaa"; throws std::invalid_argument on anything else.
 Color parseHexColor(const std::string& text);
-engine::Rgba8 toRgba8(Color c);
-Color fromRgba8(engine::Rgba8 c);
+
+// min/max rather than std::clamp: compiles to branch-free code, which matters per pixel.
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+inline engine::Rgba8 toRgba8(Color c) {
+    auto byte = [](float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+inline Color fromRgba8(engine::Rgba8 c) {
+    constexpr float k = 1.0f / 255.0f;
+    return {float(c.r) * k, float(c.g) * k, float(c.b) * k, float(c.a) * k};
+}
 
 inline Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -26,9 +36,7 @@ inline Color mix(Color a, Color b, float t) {
 inline Color darken(Color c, float amount) { return mix(c, {0, 0, 0, c.a}, amount); }
 inline Color lighten(Color c, float amount) { return mix(c, {1, 1, 1, c.a}, amount); }
 inline Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
-inline float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float smoothstep(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);

@@ -45,7 +45,7 @@ private:
 // per-pixel lookups cheap; octaves finer than the grid are pointless.
 class TileFbm {
 public:
-    static constexpr int kBakeStep = 2;
+    static constexpr int kBakeStep = 4;
     TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float gain = 0.5f);
     float at(float x, float y) const;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "art/noise.h"
 
@@ -75,24 +76,73 @@ float patternMix(Pattern pattern, float u, float v, float aa) {
     return 0.0f;
 }
 
-// Colour of a skin surface point: pattern, a soft highlight, and a darker rim so overlapping
-// segments read as one body. inside = distance to the shape's edge in pixels.
-Color skinSurface(const SkinLook& look, float u, float v, float aa, float inside) {
-    Color c = mix(look.base, look.second, patternMix(look.pattern, u, v, aa));
-    float glow = 1.0f - smoothstep(0.0f, 0.55f, hypot2(u + 0.30f, v - 0.36f));
-    c = lighten(c, 0.20f * glow);
-    c = darken(c, 0.30f * (1.0f - smoothstep(0.0f, 8.0f, inside)));
-    c = darken(c, 0.35f * (1.0f - smoothstep(0.5f, 1.8f, inside)));
-    c.a = 1.0f;
-    return c;
-}
+// What a segment sprite's pixels look like regardless of the skin: where the shape covers,
+// the pattern coordinates, a soft highlight and a darker rim so overlapping segments read as
+// one body. Worked out once per sprite shape; painting a skin then only colours it in.
+struct SurfacePixel {
+    int index;
+    float cover;  // 0 for the transparent fringe that only carries the edge colour
+    float u, v;   // u to the right, v to the front, the shape's radius is 1
+    float light;  // share of white mixed in
+    float shade;  // brightness factor of the rim
+};
+
+struct SurfaceGeometry {
+    float aa;  // one pixel in u, v units
+    std::vector<SurfacePixel> pixels;
+};
 
 template <class Sdf>
-void paintSkinShape(engine::Image& img, const SkinLook& look, Vec2 centre, float radius, Sdf sdf) {
-    float aa = 1.0f / radius;
-    fillShape(img, 0, 0, img.width, img.height, sdf, [&](Vec2 p, float d) {
-        return skinSurface(look, (p.x - centre.x) / radius, (centre.y - p.y) / radius, aa, -d);
-    });
+SurfaceGeometry buildSurface(Vec2 centre, float radius, Sdf sdf) {
+    SurfaceGeometry g{1.0f / radius, {}};
+    for (int y = 0; y < kSegmentSpriteSize; ++y) {
+        for (int x = 0; x < kSegmentSpriteSize; ++x) {
+            Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+            float d = sdf(p);
+            if (d >= 1.5f) continue;
+            float u = (p.x - centre.x) / radius, v = (centre.y - p.y) / radius, inside = -d;
+            float glow = 1.0f - smoothstep(0.0f, 0.55f, hypot2(u + 0.30f, v - 0.36f));
+            float shade = (1.0f - 0.30f * (1.0f - smoothstep(0.0f, 8.0f, inside))) *
+                          (1.0f - 0.35f * (1.0f - smoothstep(0.5f, 1.8f, inside)));
+            g.pixels.push_back({y * kSegmentSpriteSize + x, coverage(d), u, v, 0.20f * glow, shade});
+        }
+    }
+    return g;
+}
+
+engine::Image paintSurface(const SkinLook& look, const SurfaceGeometry& g) {
+    engine::Image img(kSegmentSpriteSize, kSegmentSpriteSize);
+    for (const SurfacePixel& px : g.pixels) {
+        Color c = mix(look.base, look.second, patternMix(look.pattern, px.u, px.v, g.aa));
+        c = lighten(c, px.light);
+        c = {c.r * px.shade, c.g * px.shade, c.b * px.shade, px.cover};
+        img.pixels[size_t(px.index)] = toRgba8(c);
+    }
+    return img;
+}
+
+const SurfaceGeometry& headGeometry() {
+    static const SurfaceGeometry g = [] {
+        const Vec2 c{32.0f, 32.5f};
+        return buildSurface(c, 30.0f, [&](Vec2 p) { return sdEllipse(p, c, 30.0f, 30.5f); });
+    }();
+    return g;
+}
+
+const SurfaceGeometry& bodyGeometry() {
+    static const SurfaceGeometry g = [] {
+        const Vec2 c{32.0f, 32.0f};
+        return buildSurface(c, 26.5f, [&](Vec2 p) { return sdCircle(p, c, 26.5f); });
+    }();
+    return g;
+}
+
+const SurfaceGeometry& tailGeometry() {
+    static const SurfaceGeometry g = [] {
+        const Vec2 front{32.0f, 26.0f}, back{32.0f, 56.5f};
+        return buildSurface(front, 21.0f, [&](Vec2 p) { return sdTaperedSegment(p, front, back, 21.0f, 4.5f); });
+    }();
+    return g;
 }
 
 void paintEye(engine::Image& img, const SkinLook& look, Vec2 e, bool leftEye) {
@@ -152,31 +202,14 @@ void paintEye(engine::Image& img, const SkinLook& look, Vec2 e, bool leftEye) {
 }
 
 engine::Image paintHead(const SkinLook& look) {
-    engine::Image img(kSegmentSpriteSize, kSegmentSpriteSize);
-    const Vec2 c{32.0f, 32.5f};
-    paintSkinShape(img, look, c, 30.0f, [&](Vec2 p) { return sdEllipse(p, c, 30.0f, 30.5f); });
+    engine::Image img = paintSurface(look, headGeometry());
     Color nostril = withAlpha(darken(look.base, 0.6f), 0.8f);
-    for (float side : {-1.0f, 1.0f})
-        {
+    for (float side : {-1.0f, 1.0f}) {
         Vec2 n{32.0f + 5.0f * side, 6.5f};
         fillShape(img, around(n, 1.4f), [&](Vec2 p) { return sdCircle(p, n, 1.4f); }, nostril);
     }
     paintEye(img, look, {20.0f, 19.5f}, true);
     paintEye(img, look, {44.0f, 19.5f}, false);
-    return img;
-}
-
-engine::Image paintBody(const SkinLook& look) {
-    engine::Image img(kSegmentSpriteSize, kSegmentSpriteSize);
-    const Vec2 c{32.0f, 32.0f};
-    paintSkinShape(img, look, c, 26.5f, [&](Vec2 p) { return sdCircle(p, c, 26.5f); });
-    return img;
-}
-
-engine::Image paintTail(const SkinLook& look) {
-    engine::Image img(kSegmentSpriteSize, kSegmentSpriteSize);
-    const Vec2 front{32.0f, 26.0f}, back{32.0f, 56.5f};
-    paintSkinShape(img, look, front, 21.0f, [&](Vec2 p) { return sdTaperedSegment(p, front, back, 21.0f, 4.5f); });
     return img;
 }
 
@@ -192,7 +225,7 @@ HornPath hornPath(HornShape shape) {
         case HornShape::Hook:
             return {{{{15, 42}, {27, 30}, {26, 5}, {9, 8}}}, 6.6f, 1.5f};
         case HornShape::Tusk:
-            return {{{{16, 41}, {21, 32}, {20, 20}, {13, 12}}}, 8.6f, 3.2f};
+            return {{{{16, 42}, {23, 31}, {22, 16}, {12, 7}}}, 8.0f, 1.8f};
         case HornShape::Pincer:
             return {{{{15, 42}, {26, 30}, {22, 10}, {8, 5}}}, 7.0f, 1.4f};
         case HornShape::Antler:
@@ -208,16 +241,21 @@ Vec2 bezier(const std::array<Vec2, 4>& c, float t) {
     return c[0] * (s * s * s) + c[1] * (3 * s * s * t) + c[2] * (3 * s * t * t) + c[3] * (t * t * t);
 }
 
-engine::Image paintHorn(const SkinLook& look) {
-    engine::Image img(kHornSpriteWidth, kHornSpriteHeight);
-    HornPath path = hornPath(look.horn);
+// The horn's shape as a distance field (with how far along the horn each pixel lies), built
+// once per shape.
+struct HornGeometry {
+    std::vector<float> distance, along;
+};
+
+HornGeometry buildHorn(HornShape shape) {
+    HornPath path = hornPath(shape);
     constexpr int kSteps = 14;
     std::array<Vec2, kSteps + 1> pts;
     std::array<float, kSteps + 1> radii;
     for (int i = 0; i <= kSteps; ++i) {
         float t = float(i) / kSteps;
         pts[size_t(i)] = bezier(path.ctrl, t);
-        radii[size_t(i)] = path.baseRadius + (path.tipRadius - path.baseRadius) * std::pow(t, 0.8f);
+        radii[size_t(i)] = path.baseRadius + (path.tipRadius - path.baseRadius) * std::pow(t, 1.2f);
     }
 
     // Extra pieces: teeth on the inner side of a pincer, a side tine on an antler.
@@ -227,22 +265,22 @@ engine::Image paintHorn(const SkinLook& look) {
     };
     std::vector<Blob> extras;
     Vec2 chordMid = (path.ctrl[0] + path.ctrl[3]) * 0.5f;
-    if (look.horn == HornShape::Pincer) {
+    if (shape == HornShape::Pincer) {
         for (float t : {0.38f, 0.55f, 0.72f}) {
             Vec2 p = bezier(path.ctrl, t);
             Vec2 tan = bezier(path.ctrl, t + 0.01f) - bezier(path.ctrl, t - 0.01f);
             Vec2 n{-tan.y, tan.x};
             n = n * (1.0f / length(n));
             if (dot(n, chordMid - p) < 0) n = n * -1.0f;
-            float r = path.baseRadius + (path.tipRadius - path.baseRadius) * t;
+            float r = path.baseRadius + (path.tipRadius - path.baseRadius) * std::pow(t, 1.2f);
             extras.push_back({p, p + n * (r + 3.0f), 2.2f, 0.8f});
         }
-    } else if (look.horn == HornShape::Antler) {
+    } else if (shape == HornShape::Antler) {
         Vec2 p = bezier(path.ctrl, 0.42f);
         extras.push_back({p, {27.5f, 14.0f}, 3.0f, 1.0f});
     }
 
-    DistanceField field(img.width, img.height);
+    DistanceField field(kHornSpriteWidth, kHornSpriteHeight);
     for (size_t i = 0; i < kSteps; ++i) {
         Vec2 a = pts[i], b = pts[i + 1];
         float ra = radii[i], rb = radii[i + 1];
@@ -256,21 +294,36 @@ engine::Image paintHorn(const SkinLook& look) {
                   [&](Vec2 p) { return sdTaperedSegment(p, blob.a, blob.b, blob.ra, blob.rb); }, 0.8f);
     }
 
-    for (int y = 0; y < img.height; ++y) {
-        for (int x = 0; x < img.width; ++x) {
-            float d = field.distance(x, y);
-            if (d >= 1.5f) continue;
-            // Darker at the root, lighter at the tip, with a thin dark outline.
-            float along = field.tag(x, y);
-            Color c = mix(darken(look.hornColor, 0.15f), lighten(look.hornColor, 0.12f), smoothstep(0.0f, 0.9f, along));
-            c = darken(c, 0.4f * (1.0f - smoothstep(0.2f, 1.0f, -d)));
-            c.a = 1.0f;
-            float cov = coverage(d);
-            if (cov > 0.0f)
-                blendPixel(img, x, y, c, cov);
-            else
-                tintTransparent(img, x, y, c);
+    HornGeometry g;
+    for (int y = 0; y < kHornSpriteHeight; ++y) {
+        for (int x = 0; x < kHornSpriteWidth; ++x) {
+            g.distance.push_back(field.distance(x, y));
+            g.along.push_back(field.tag(x, y));
         }
+    }
+    return g;
+}
+
+const HornGeometry& hornGeometry(HornShape shape) {
+    static const std::array<HornGeometry, 6> shapes{buildHorn(HornShape::Curved), buildHorn(HornShape::Spike),
+                                                    buildHorn(HornShape::Hook),   buildHorn(HornShape::Tusk),
+                                                    buildHorn(HornShape::Pincer), buildHorn(HornShape::Antler)};
+    static_assert(int(HornShape::Curved) == 0 && int(HornShape::Antler) == 5);
+    return shapes[size_t(shape)];
+}
+
+engine::Image paintHorn(const SkinLook& look) {
+    engine::Image img(kHornSpriteWidth, kHornSpriteHeight);
+    const HornGeometry& g = hornGeometry(look.horn);
+    const Color root = darken(look.hornColor, 0.15f), tip = lighten(look.hornColor, 0.12f);
+    for (size_t i = 0; i < img.pixels.size(); ++i) {
+        float d = g.distance[i];
+        if (d >= 1.5f) continue;
+        // Darker at the root, lighter at the tip, with a thin dark outline.
+        Color c = mix(root, tip, smoothstep(0.0f, 0.9f, g.along[i]));
+        c = darken(c, 0.4f * (1.0f - smoothstep(0.2f, 1.0f, -d)));
+        c.a = coverage(d);
+        img.pixels[i] = toRgba8(c);
     }
     return img;
 }
@@ -278,7 +331,7 @@ engine::Image paintHorn(const SkinLook& look) {
 }  // namespace
 
 SkinImages paintSkin(const SkinLook& look) {
-    return {paintHead(look), paintBody(look), paintHorn(look), paintTail(look)};
+    return {paintHead(look), paintSurface(look, bodyGeometry()), paintHorn(look), paintSurface(look, tailGeometry())};
 }
 
 }  // namespace art

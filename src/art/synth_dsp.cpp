@@ -10,7 +10,6 @@ namespace art::dsp {
 
 namespace {
 
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // Topology-preserving state-variable filter: stable for any cutoff below Nyquist.
 class Svf {
@@ -39,6 +38,17 @@ private:
     float k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
 
+// sin(2 pi phase) for phase in [0, 1): a refined parabola, within about 0.1 % of the real
+// thing, and several times cheaper than the library call.
+float sinCycle(float phase) {
+    float t = phase - 0.5f;  // sin(2 pi phase) = -sin(2 pi t), t in [-0.5, 0.5)
+    float y = 8.0f * t - 16.0f * t * std::abs(t);
+    y = 0.225f * (y * std::abs(y) - y) + y;
+    return -y;
+}
+
+float wrapPhase(float phase) { return phase - float(int(phase)); }
+
 float polyBlep(float t, float dt) {
     if (t < dt) {
         t /= dt;
@@ -54,12 +64,12 @@ float polyBlep(float t, float dt) {
 float oscillate(Wave wave, float phase, float dt) {
     switch (wave) {
         case Wave::Sine:
-            return std::sin(kTau * phase);
+            return sinCycle(phase);
         case Wave::Triangle:
             return 4.0f * std::abs(phase - 0.5f) - 1.0f;
         case Wave::SoftSquare: {
             // tanh(3 sin) by a rational fit: a rounded square without the harsh harmonics.
-            float x = 3.0f * std::sin(kTau * phase);
+            float x = 3.0f * sinCycle(phase);
             float x2 = x * x;
             return std::clamp(x * (27.0f + x2) / (27.0f + 9.0f * x2), -1.0f, 1.0f);
         }
@@ -69,24 +79,38 @@ float oscillate(Wave wave, float phase, float dt) {
     return 0.0f;
 }
 
-// Attack ramp and end release; the exponential decay is applied by the callers step by step.
-float envelope(float t, float duration, float attack, float release) {
-    float e = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
-    if (release > 0) e *= std::clamp((duration - t) / release, 0.0f, 1.0f);
-    return e;
-}
+// Attack ramp and end release, branch-free; the exponential decay is applied by the callers
+// step by step.
+struct Envelope {
+    Envelope(float duration, float attack, float release)
+        : duration(duration), invAttack(attack > 0 ? 1.0f / attack : 1e9f), invRelease(release > 0 ? 1.0f / release : 1e9f) {}
+    float at(float t) const {
+        return std::min(1.0f, t * invAttack) * std::max(0.0f, std::min(1.0f, (duration - t) * invRelease));
+    }
+    float duration, invAttack, invRelease;
+};
 
 float decayStep(float decay) { return decay > 0 ? std::exp(-1.0f / (decay * kRate)) : 1.0f; }
 
-// Writes into buf at sample i, growing it (plain) or wrapping round (loop).
-void put(Buffer& buf, size_t i, float v, bool wrap) {
-    if (wrap) {
-        buf[i % buf.size()] += v;
-        return;
+// Mixes count samples into buf from sample first on: a plain buffer grows to fit, a loop
+// wraps round to its start.
+class Writer {
+public:
+    Writer(Buffer& buf, size_t first, size_t count, bool wrap) {
+        if (!wrap && buf.size() < first + count) buf.resize(first + count, 0.0f);
+        data_ = buf.data();
+        size_ = buf.size();
+        i_ = size_ > 0 ? first % size_ : 0;
     }
-    if (i >= buf.size()) buf.resize(i + 1, 0.0f);
-    buf[i] += v;
-}
+    void add(float v) {
+        data_[i_] += v;
+        if (++i_ == size_) i_ = 0;
+    }
+
+private:
+    float* data_;
+    size_t size_, i_;
+};
 
 struct Formants {
     float f[3];
@@ -109,56 +133,63 @@ size_t samplesFor(float seconds) { return size_t(std::lround(std::max(seconds, 0
 float midiToHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
 void addTone(Buffer& buf, const Tone& tone, bool wrap) {
-    size_t first = samplesFor(tone.start);
     size_t count = samplesFor(tone.duration);
+    if (count == 0) return;
+    Writer out(buf, samplesFor(tone.start), count, wrap);
+    Envelope env(tone.duration, tone.attack, tone.release);
     float f1 = tone.freqEnd > 0 ? tone.freqEnd : tone.freq;
     // Exponential glide and decay, advanced by one constant factor per sample.
-    double glide = count > 0 ? std::pow(double(f1) / tone.freq, 1.0 / double(count)) : 1.0;
+    double glide = std::pow(double(f1) / tone.freq, 1.0 / double(count));
     double f = tone.freq;
-    float fall = decayStep(tone.decay), level = 1.0f;
-    double phase = 0.0;
+    float fall = decayStep(tone.decay), level = tone.amp;
+    float phase = 0.0f, vibratoPhase = 0.0f, vibratoStep = tone.vibratoHz / kRate;
     for (size_t n = 0; n < count; ++n) {
         float t = float(n) / kRate;
         float fNow = float(f);
-        if (tone.vibratoDepth > 0) fNow *= 1.0f + tone.vibratoDepth * std::sin(kTau * tone.vibratoHz * t);
+        if (tone.vibratoDepth > 0) {
+            fNow *= 1.0f + tone.vibratoDepth * sinCycle(vibratoPhase);
+            vibratoPhase = wrapPhase(vibratoPhase + vibratoStep);
+        }
         float dt = fNow / kRate;
-        float v = oscillate(tone.wave, float(phase), dt);
-        put(buf, first + n, v * tone.amp * level * envelope(t, tone.duration, tone.attack, tone.release), wrap);
-        phase += dt;
-        if (phase >= 1.0) phase -= 1.0;
+        out.add(oscillate(tone.wave, phase, dt) * level * env.at(t));
+        phase = wrapPhase(phase + dt);
         f *= glide;
         level *= fall;
     }
 }
 
 void addNoise(Buffer& buf, const Noise& noise, Rng& rng, bool wrap) {
-    size_t first = samplesFor(noise.start);
     size_t count = samplesFor(noise.duration);
+    if (count == 0) return;
+    Writer out(buf, samplesFor(noise.start), count, wrap);
+    Envelope env(noise.duration, noise.attack, noise.release);
     float c1 = noise.cutoffEnd > 0 ? noise.cutoffEnd : noise.cutoff;
     float ratio = c1 / noise.cutoff;
     Svf svf;
     svf.set(noise.cutoff, noise.q);
-    float fall = decayStep(noise.decay), level = 1.0f;
+    float fall = decayStep(noise.decay), level = noise.amp;
     for (size_t n = 0; n < count; ++n) {
         float t = float(n) / kRate;
         if (noise.cutoffEnd > 0 && (n & 31) == 0) svf.set(noise.cutoff * std::pow(ratio, t / noise.duration), noise.q);
         svf.process(rng.bipolar());
         float v = noise.mode == FilterMode::Low ? svf.low : noise.mode == FilterMode::High ? svf.high : svf.band;
-        put(buf, first + n, v * noise.amp * level * envelope(t, noise.duration, noise.attack, noise.release), wrap);
+        out.add(v * level * env.at(t));
         level *= fall;
     }
 }
 
 void addSyllable(Buffer& buf, const Syllable& s, Rng& rng) {
-    size_t first = samplesFor(s.start);
     size_t count = samplesFor(s.duration);
+    if (count == 0) return;
+    Writer out(buf, samplesFor(s.start), count, false);
+    Envelope env(s.duration, 0.02f, 0.06f);
     float p1 = s.pitchEnd > 0 ? s.pitchEnd : s.pitch;
     Formants from = vowelFormants(s.vowel), to = vowelFormants(s.vowelEnd ? s.vowelEnd : s.vowel);
     static constexpr float kGain[3] = {1.0f, 0.55f, 0.25f};
     static constexpr float kQ[3] = {7.0f, 12.0f, 16.0f};
     Svf bands[3];
     const float logRatio = std::log(p1 / s.pitch);
-    double phase = 0.0;
+    float phase = 0.0f, vibrato = 0.0f;
     for (size_t n = 0; n < count; ++n) {
         float t = float(n) / kRate;
         float x = t / s.duration;
@@ -166,17 +197,17 @@ void addSyllable(Buffer& buf, const Syllable& s, Rng& rng) {
             float blend = smoothstep(0.15f, 0.85f, x);
             for (int i = 0; i < 3; ++i) bands[i].set(from.f[i] + (to.f[i] - from.f[i]) * blend, kQ[i]);
         }
-        float f = s.pitch * std::exp(logRatio * x) * (1.0f + 0.012f * std::sin(kTau * 5.5f * t));
+        float f = s.pitch * std::exp(logRatio * x) * (1.0f + 0.012f * sinCycle(vibrato));
+        vibrato = wrapPhase(vibrato + 5.5f / kRate);
         float dt = f / kRate;
-        float source = oscillate(Wave::Saw, float(phase), dt) + 0.08f * rng.bipolar();
-        phase += dt;
-        if (phase >= 1.0) phase -= 1.0;
+        float source = oscillate(Wave::Saw, phase, dt) + 0.08f * rng.bipolar();
+        phase = wrapPhase(phase + dt);
         float v = 0.0f;
         for (int i = 0; i < 3; ++i) {
             bands[i].process(source);
             v += bands[i].band * kGain[i];
         }
-        put(buf, first + n, v * s.amp * envelope(t, s.duration, 0.02f, 0.06f), false);
+        out.add(v * s.amp * env.at(t));
     }
 }
 
@@ -194,7 +225,10 @@ engine::SoundData finish(const char* name, Buffer buf, float peak, bool loop) {
     engine::SoundData out;
     out.name = name;
     out.samples.reserve(buf.size());
-    for (float v : buf) out.samples.push_back(int16_t(std::lround(std::clamp(v * scale, -1.0f, 1.0f) * 32767.0f)));
+    for (float v : buf) {
+        float x = std::min(std::max(v * scale, -1.0f), 1.0f) * 32767.0f;
+        out.samples.push_back(int16_t(x < 0 ? x - 0.5f : x + 0.5f));
+    }
     return out;
 }
 

@@ -134,5 +134,4 @@ private:
 
     Owned _owned;
     engine::RequestHandle _internetRequest;
-    bool _loggedNoCheck = false;
 };

@@ -168,6 +168,8 @@ GameObject* MakePellet(World& w, const std::string& name, const char* sprite) {
     auto* sr = egg->AddComponent<SpriteRenderer>();
     sr->sprite = Art(sprite);
     sr->sortingOrder = 2;
+    // Big enough to read at a glance on a phone; the grid entry keeps its own size.
+    egg->transform.setLocalScale({1.7f, 1.7f, 1});
     return egg;
 }
 
@@ -291,7 +293,7 @@ void buildMainScene(World& w) {
     {
         ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1400, 200});
         t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.9f);
-        Label(w, menu, "Tagline", "Eat. Grow. Cut them down.", 46, palette::text, {0.5f, 0.31f}, {0, 0}, {1200, 70});
+        Label(w, menu, "Tagline", "Eat. Grow. Cut them down.", 46, palette::text, {0.5f, 0.335f}, {0, 0}, {1200, 70});
     }
     auto* names = menu->AddComponent<nameScript>();
     gm->names = names;
@@ -323,7 +325,7 @@ void buildMainScene(World& w) {
     }
     {
         GameObject* best = Node(w, "BestScore", menu);
-        Place(best, {0.5f, 0.8f}, {0, 0}, {520, 140});
+        Place(best, {0.5f, 0.8f}, {0, 0}, {520, 160});
         Panel(best, palette::panel);
         Label(w, best, "Caption", "BEST SCORE", 36, palette::caption, {0.5f, 0.0f}, {0, 18}, {500, 50});
         gui->higheScoreEndGameTxt =
@@ -346,6 +348,7 @@ void buildMainScene(World& w) {
         auto* stick = area->AddComponent<MoveJoystick>();
         GameObject* back = Node(w, "Back", area);
         auto* backRect = Place(back, {0.35f, 0.72f}, {0, 0}, {280, 280});
+        backRect->pivot = {0.5f, 0.5f};  // the ring centres on the finger
         auto* ring = back->AddComponent<ui::Image>();
         ring->setSprite(Art("joystick_ring"));
         ring->setColor(Color(1, 1, 1, 0.55f));

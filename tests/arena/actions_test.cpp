@@ -1,4 +1,4 @@
-// Part 1.3: the dash, the boosters, immortality, the kill voice and the booster effects.
+// The dash, the boosters, immortality, the kill voice and the booster effects.
 #include "arena/player_fx_manager.h"
 #include "arena_fixture.h"
 

@@ -126,7 +126,7 @@ struct ArenaFixture : ::testing::Test {
     PlayerSnake* SpawnPlayer(engine::Vec3 pos, float len) { return Spawn(std::make_unique<PlayerSnake>(), pos, len); }
     BotSnake* SpawnBot(int id, engine::Vec3 pos, float len) { return Spawn(std::make_unique<BotSnake>(id), pos, len); }
 
-    // The movement step of Part 1.2 with a fixed input, as the controllers run it.
+    // The movement step with a fixed input, as the controllers run it.
     static void Move(Player& p, engine::Vec3 input, float f = 1) {
         p.MovementStep(input, f);
         p.TurnHeadSprite(750);

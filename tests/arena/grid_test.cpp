@@ -1,5 +1,5 @@
-// Part 1.6: the collision grid, the ray casts, the body-contact and the eating passes;
-// Part 1.7: the food placement.
+// The collision grid, the ray casts, the body-contact and the eating passes;
+// The food placement.
 #include "arena_fixture.h"
 #include "engine/core/log.h"
 

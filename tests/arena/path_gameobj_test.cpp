@@ -1,4 +1,4 @@
-// Part 1.1: GameObj and the path trail.
+// GameObj and the path trail.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,4 +1,4 @@
-// Part 1.7: object pools and the effect stack.
+// Object pools and the effect stack.
 #include "arena_fixture.h"
 
 using namespace arena_test;

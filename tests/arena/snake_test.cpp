@@ -1,4 +1,4 @@
-// Part 1.2: building, growing, cutting, sizing, sorting and laying out a snake.
+// Building, growing, cutting, sizing, sorting and laying out a snake.
 #include <cmath>
 
 #include "arena_fixture.h"

@@ -119,12 +119,15 @@ TEST(SkinPainter, HornGrowsFromTheBottomCentreToATipAtTheTop) {
         EXPECT_GE(bottomRow, horn.height - 8) << "base sits at the bottom";
         ASSERT_GT(baseN, 0);
         EXPECT_NEAR(double(baseX) / baseN, 16.0, 4.0) << "base is centred for the pivot";
-        int topWidth = 0, bottomWidth = 0;
+        // Thicker at the base than at the tip: compare the ends of the horn's height.
+        int quarter = (bottomRow - topRow + 1) / 4, tipArea = 0, baseArea = 0;
         for (int x = 0; x < horn.width; ++x) {
-            topWidth += horn.at(x, topRow + 2).a >= 128;
-            bottomWidth += horn.at(x, bottomRow - 4).a >= 128;
+            for (int k = 0; k < quarter; ++k) {
+                tipArea += horn.at(x, topRow + k).a >= 128;
+                baseArea += horn.at(x, bottomRow - k).a >= 128;
+            }
         }
-        EXPECT_LT(topWidth, bottomWidth) << "thicker at the base than at the tip";
+        EXPECT_LT(tipArea, baseArea);
     }
 }
 

@@ -13,10 +13,18 @@ namespace {
 
 constexpr double kRate = engine::SoundData::kSampleRate;
 
+// Synthesized on first use, so a test that needs one sound does not pay for all of them.
+const engine::SoundData& soundNamed(const std::string& name) {
+    static std::map<std::string, engine::SoundData> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, art::synthesize(name)).first;
+    return it->second;
+}
+
 const std::map<std::string, engine::SoundData>& allSounds() {
     static const std::map<std::string, engine::SoundData> sounds = [] {
         std::map<std::string, engine::SoundData> out;
-        for (const std::string& name : art::allSoundNames()) out.emplace(name, art::synthesize(name));
+        for (const std::string& name : art::allSoundNames()) out.emplace(name, soundNamed(name));
         return out;
     }();
     return sounds;
@@ -90,7 +98,7 @@ TEST(SoundSynth, EffectsStartAndStopWithoutClicks) {
 }
 
 TEST(SoundSynth, MusicLoopsSeamlessly) {
-    const std::vector<int16_t>& s = allSounds().at("music").samples;
+    const std::vector<int16_t>& s = soundNamed("music").samples;
     ASSERT_GT(s.size(), 1000u);
     const size_t n = s.size();
     // The curvature across the seam must look like the curvature of the music on either
@@ -109,21 +117,20 @@ TEST(SoundSynth, MusicLoopsSeamlessly) {
 }
 
 TEST(SoundSynth, EatingIsBrightAndDyingIsLow) {
-    const auto& sounds = allSounds();
-    double death = crossingRate(sounds.at("death").samples);
+    double death = crossingRate(soundNamed("death").samples);
     EXPECT_LT(death, 700.0);
     for (const char* eat : {"eat_1", "eat_2", "eat_3", "eat_4"})
-        EXPECT_GT(crossingRate(sounds.at(eat).samples), 3.0 * death) << eat;
+        EXPECT_GT(crossingRate(soundNamed(eat).samples), 3.0 * death) << eat;
 }
 
 TEST(SoundSynth, WhooshSweepsUpward) {
-    const std::vector<int16_t>& s = allSounds().at("whoosh_1").samples;
+    const std::vector<int16_t>& s = soundNamed("whoosh_1").samples;
     size_t q = s.size() / 4;
     EXPECT_GT(crossingRate(s, 2 * q, 3 * q), 1.5 * crossingRate(s, q / 2, q + q / 2));
 }
 
 TEST(SoundSynth, FireworkBurstsAfterItsLaunch) {
-    const std::vector<int16_t>& s = allSounds().at("firework").samples;
+    const std::vector<int16_t>& s = soundNamed("firework").samples;
     size_t window = size_t(0.02 * kRate), loudest = 0;
     int loudestPeak = 0;
     for (size_t at = 0; at + window < s.size(); at += window) {
@@ -146,10 +153,9 @@ TEST(SoundSynth, EverySoundIsItsOwn) {
 
 TEST(SoundSynth, KillCalloutsGrowWithTheCount) {
     // Each callout climbs higher than the one before it, so the count can be heard.
-    const auto& sounds = allSounds();
     double previous = 0;
     for (int n = 1; n <= 9; ++n) {
-        const std::vector<int16_t>& s = sounds.at("kill_" + std::to_string(n)).samples;
+        const std::vector<int16_t>& s = soundNamed("kill_" + std::to_string(n)).samples;
         double brightness = crossingRate(s, 0, s.size() / 3);
         EXPECT_GT(brightness, previous) << "kill_" << n;
         previous = brightness;
@@ -158,7 +164,7 @@ TEST(SoundSynth, KillCalloutsGrowWithTheCount) {
 
 TEST(SoundSynth, SameNameSameSamples) {
     for (const char* name : {"firework", "kill_4", "ghost"})
-        EXPECT_EQ(art::synthesize(name).samples, allSounds().at(name).samples) << name;
+        EXPECT_EQ(art::synthesize(name).samples, soundNamed(name).samples) << name;
 }
 
 TEST(SoundSynth, UnknownNamesGiveNothing) {

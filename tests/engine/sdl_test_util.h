@@ -132,13 +132,16 @@ protected:
 
 // Draws straight into a software renderer, keeping the SceneRenderer (and its caches).
 struct Target {
-    Target(int w, int h, sdl::FontFiles fonts = {}) : screen(w, h), scene(screen.renderer(), std::move(fonts)) {
+    Target(int w, int h, sdl::FontFiles fonts = {})
+        : previous(ui::Canvas::screenSize()), screen(w, h), scene(screen.renderer(), std::move(fonts)) {
         ui::Canvas::setScreenSize(float(w), float(h));
     }
+    ~Target() { ui::Canvas::setScreenSize(previous.x, previous.y); }
     Image draw(World& world) {
         scene.draw(world);
         return fromSurface(screen.surface());
     }
+    Vec2 previous;
     sdl::Offscreen screen;
     sdl::SceneRenderer scene;
 };

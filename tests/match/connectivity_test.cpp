@@ -11,7 +11,7 @@ using namespace match_test;
 
 namespace {
 
-struct CheckFixture : ::testing::Test {
+struct MatchConnectivity : ::testing::Test {
     MatchWorld m;
     void SetUp() override {
         Prefs::SetInt("battleCount", 1);  // not the first match
@@ -31,7 +31,7 @@ struct CheckFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(CheckFixture, NoAddressReportsConnectedWithoutARequestAndLogsOnce) {
+TEST_F(MatchConnectivity, NoAddressReportsConnectedWithoutARequestAndLogsOnce) {
     ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
     EXPECT_TRUE(m.shown("Canvas/DoubleMassPopup"));
     EXPECT_FALSE(m.shown("Canvas/Loader"));
@@ -42,7 +42,7 @@ TEST_F(CheckFixture, NoAddressReportsConnectedWithoutARequestAndLogsOnce) {
     EXPECT_TRUE(m.shown("Canvas/DoubleMassPopup"));
 }
 
-TEST_F(CheckFixture, ServerThatAnswersLetsTheMatchStart) {
+TEST_F(MatchConnectivity, ServerThatAnswersLetsTheMatchStart) {
     LoopbackServer server(LoopbackServer::Mode::Answer200);
     engine::Settings::set("connectivity_check_url", server.url());
     ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
@@ -58,7 +58,7 @@ TEST_F(CheckFixture, ServerThatAnswersLetsTheMatchStart) {
     EXPECT_EQ(m.bots(), 12);
 }
 
-TEST_F(CheckFixture, ServerThatNeverAnswersWithinTheTimeOutStartsNothing) {
+TEST_F(MatchConnectivity, ServerThatNeverAnswersWithinTheTimeOutStartsNothing) {
     LoopbackServer server(LoopbackServer::Mode::NeverAnswer);
     engine::Settings::set("connectivity_check_url", server.url());
     engine::Settings::set("connectivity_check_timeout", "0.5");
@@ -76,7 +76,7 @@ TEST_F(CheckFixture, ServerThatNeverAnswersWithinTheTimeOutStartsNothing) {
     EXPECT_TRUE(m.shown("Canvas/MainMenu/QuickMatchButton"));
 }
 
-TEST_F(CheckFixture, BadTimeOutSettingFallsBackToFourSeconds) {
+TEST_F(MatchConnectivity, BadTimeOutSettingFallsBackToFourSeconds) {
     LoopbackServer server(LoopbackServer::Mode::Answer200);
     engine::Settings::set("connectivity_check_url", server.url());
     engine::Settings::set("connectivity_check_timeout", "soon");

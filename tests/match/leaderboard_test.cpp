@@ -14,7 +14,7 @@ using namespace match_test;
 namespace {
 
 // A driver in play with hand-made snakes (no scene objects behind them).
-struct BoardFixture : ::testing::Test {
+struct LeaderboardPanel : ::testing::Test {
     std::unique_ptr<engine::World> world;
     GameManager* gm = nullptr;
     LeaderboardManager* board = nullptr;
@@ -62,7 +62,7 @@ struct BoardFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(BoardFixture, ShowsTheSixHighestWithThePlayerInGreen) {
+TEST_F(LeaderboardPanel, ShowsTheSixHighestWithThePlayerInGreen) {
     GameManager::enemyCount = 9;
     board->CreatePlayerList();
     EXPECT_EQ(board->playerList.size(), 10u);
@@ -81,7 +81,7 @@ TEST_F(BoardFixture, ShowsTheSixHighestWithThePlayerInGreen) {
     EXPECT_EQ(board->playerRank, 3);
 }
 
-TEST_F(BoardFixture, RefreshesAboutOnceASecond) {
+TEST_F(LeaderboardPanel, RefreshesAboutOnceASecond) {
     GameManager::enemyCount = 9;
     board->CreatePlayerList();
     add("x", 10, true);
@@ -105,7 +105,7 @@ TEST_F(BoardFixture, RefreshesAboutOnceASecond) {
     EXPECT_EQ(text->text().substr(0, 24), "1.  <color=#05d244>x</co");
 }
 
-TEST_F(BoardFixture, EmptyNameAndZeroScoreAreWrittenAsTheyAre) {
+TEST_F(LeaderboardPanel, EmptyNameAndZeroScoreAreWrittenAsTheyAre) {
     GameManager::enemyCount = 9;
     board->CreatePlayerList();
     add("", 0);
@@ -115,7 +115,7 @@ TEST_F(BoardFixture, EmptyNameAndZeroScoreAreWrittenAsTheyAre) {
     EXPECT_NE(text->text().find("<color=#05d244>Greed</color> <color=#fdfca0>0</color>"), std::string::npos);
 }
 
-TEST_F(BoardFixture, NotRefreshedWithOneSnakeOrOutOfPlay) {
+TEST_F(LeaderboardPanel, NotRefreshedWithOneSnakeOrOutOfPlay) {
     GameManager::enemyCount = 9;
     board->CreatePlayerList();
     add("me", 5, true);
@@ -132,7 +132,7 @@ TEST_F(BoardFixture, NotRefreshedWithOneSnakeOrOutOfPlay) {
     EXPECT_EQ(text->text(), last);
 }
 
-TEST_F(BoardFixture, RecordsBeyondTheLiveSnakesKeepTheirLastValues) {
+TEST_F(LeaderboardPanel, RecordsBeyondTheLiveSnakesKeepTheirLastValues) {
     GameManager::enemyCount = 9;
     board->CreatePlayerList();
     add("me", 10, true);

@@ -9,11 +9,8 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled && gameObject() && gameObject()->activeInHierarchy();
-}
-
 void Behaviour::onAttached() {
+    _obj = gameObject();
     if (!gameObject()->isTemplate()) gameObject()->world()->registerBehaviour(this);
 }
 
@@ -27,7 +24,10 @@ void Behaviour::StartCoroutine(Sequence seq) {
     if (!seq.valid() || !isActiveAndEnabled()) return;
     auto s = std::make_unique<Sequence>(std::move(seq));
     s->handle().resume();
-    if (!s->done()) _sequences.push_back(std::move(s));
+    if (!s->done()) {
+        _sequences.push_back(std::move(s));
+        World::get().listForTimers(this);
+    }
 }
 
 void Behaviour::StopAllCoroutines() {
@@ -66,6 +66,7 @@ void Behaviour::Invoke(const std::string& name, float delay) {
 void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> op) {
     static uint64_t order = 0;
     _invokes.push_back({name, World::get().time() + double(delay < 0 ? 0 : delay), std::move(op), order++});
+    World::get().listForTimers(this);
 }
 
 void Behaviour::CancelInvoke(const std::string& name) {

@@ -102,8 +102,7 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent) {
         for (size_t i = firstNew; i < _behaviours.size(); ++i) {
             Behaviour* b = _behaviours[i];
             if (!b || b->_awoken || !b->gameObject()->activeInHierarchy()) continue;
-            b->_awoken = true;
-            b->Awake();
+            awake(b);
             if (b->enabled && b->gameObject()->activeInHierarchy() && !b->_enabledCalled) {
                 b->_enabledCalled = true;
                 b->OnEnable();
@@ -129,10 +128,7 @@ void World::awakeObjectTree(GameObject* obj) {
         if (!c->isBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c.get());
         if (!obj->activeInHierarchy() || obj->_destroyed) continue;
-        if (!b->_awoken) {
-            b->_awoken = true;
-            b->Awake();
-        }
+        if (!b->_awoken) awake(b);
         if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
             b->_enabledCalled = true;
             b->OnEnable();
@@ -247,13 +243,62 @@ GameObject* World::find(const std::string& path) const {
 
 // ---------------------------------------------------------------- behaviours
 
+void World::awake(Behaviour* b) {
+    b->_awoken = true;
+    _startQueue.push_back(b);
+    b->Awake();
+}
+
+void World::listForTimers(Behaviour* b) {
+    if (b->_listedForTimers || b->gameObject()->isTemplate()) return;
+    b->_listedForTimers = true;
+    auto it = std::upper_bound(_timed.begin(), _timed.end(), b, [](const Behaviour* x, const Behaviour* y) {
+        return x->_order < y->_order;
+    });
+    _timed.insert(it, b);
+}
+
+void World::listForUpdate(Behaviour* b) {
+    if (b->_listedForUpdate) return;
+    b->_listedForUpdate = true;
+    _updatingAdds.push_back(b);
+}
+
+void World::compactUpdating() {
+    size_t w = 0;
+    for (size_t i = 0; i < _updating.size(); ++i) {
+        Behaviour* b = _updating[i];
+        if (!b) continue;
+        if (!b->_obj->activeInHierarchy()) {
+            b->_listedForUpdate = false;
+            continue;
+        }
+        _updating[w++] = b;
+    }
+    _updating.resize(w);
+    if (_updatingAdds.empty()) return;
+    std::vector<Behaviour*> adds;
+    adds.swap(_updatingAdds);
+    for (auto* b : adds) {
+        if (!b) continue;
+        if (!b->_obj->activeInHierarchy()) {
+            b->_listedForUpdate = false;
+            continue;
+        }
+        _updating.push_back(b);
+    }
+    std::sort(_updating.begin(), _updating.end(),
+              [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
+}
+
 void World::registerBehaviour(Behaviour* b) {
+    b->_order = _nextBehaviourOrder++;
     _behaviours.push_back(b);
+    if (b->_obj->activeInHierarchy()) listForUpdate(b);
     if (_building) return;
     GameObject* o = b->gameObject();
     if (o->activeInHierarchy()) {
-        b->_awoken = true;
-        b->Awake();
+        awake(b);
         if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
             b->_enabledCalled = true;
             b->OnEnable();
@@ -267,19 +312,26 @@ void World::unregisterBehaviour(Behaviour* b) {
         *it = nullptr;
         _behavioursDirty = true;
     }
+    std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
+    if (_starting) std::replace(_starting->begin(), _starting->end(), b, static_cast<Behaviour*>(nullptr));
+    if (b->_listedForUpdate) {
+        std::replace(_updating.begin(), _updating.end(), b, static_cast<Behaviour*>(nullptr));
+        std::replace(_updatingAdds.begin(), _updatingAdds.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+    if (b->_listedForTimers) std::replace(_timed.begin(), _timed.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
 void World::onActiveChanged(GameObject* obj, bool nowActive) {
+    if (nowActive)
+        for (auto& c : obj->_components)
+            if (c->isBehaviour()) listForUpdate(static_cast<Behaviour*>(c.get()));
     if (_building && nowActive) return;  // the build's end wakes them
     for (size_t i = 0; i < obj->_components.size(); ++i) {
         auto& c = obj->_components[i];
         if (!c->isBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c.get());
         if (nowActive) {
-            if (!b->_awoken) {
-                b->_awoken = true;
-                b->Awake();
-            }
+            if (!b->_awoken) awake(b);
             if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
                 b->_enabledCalled = true;
                 b->OnEnable();
@@ -301,8 +353,7 @@ void World::endBuild() {
         if (!b || b->_awoken) continue;
         GameObject* o = b->gameObject();
         if (!o->activeInHierarchy() || o->_destroyed) continue;
-        b->_awoken = true;
-        b->Awake();
+        awake(b);
         if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
             b->_enabledCalled = true;
             b->OnEnable();
@@ -379,28 +430,58 @@ void World::step() {
     runActionQueue();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->frameStart();
 
-    size_t n = _behaviours.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (b && b->_awoken && !b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) {
+    if (!_startQueue.empty()) {
+        // Starts run in creation order before any Update of this frame; behaviours woken
+        // during these calls wait for the next frame.
+        std::vector<Behaviour*> due;
+        due.swap(_startQueue);
+        std::sort(due.begin(), due.end(), [](const Behaviour* a, const Behaviour* b) {
+            return (a ? a->_order : 0) < (b ? b->_order : 0);
+        });
+        for (size_t i = 0; i < due.size(); ++i) {
+            Behaviour* b = due[i];
+            if (!b || b->_started) continue;
+            if (!b->isActiveAndEnabled() || b->gameObject()->_destroyed) {
+                _startQueue.push_back(b);  // starts when it first runs
+                continue;
+            }
             b->_started = true;
+            // A later entry may be destroyed by this Start: the queue is re-read through
+            // unregisterBehaviour, which clears entries of _startQueue but not of 'due'.
+            _starting = &due;
             b->Start();
+            _starting = nullptr;
         }
     }
+    compactUpdating();
+    size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+        Behaviour* b = _updating[i];
+        if (b && b->_started && b->isActiveAndEnabled() && !b->_obj->_destroyed) b->Update();
     }
-    if (_timeScale > 0) {
-        n = _behaviours.size();
+    if (_timeScale > 0 && !_timed.empty()) {
+        n = _timed.size();
         for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = _behaviours[i];
+            Behaviour* b = _timed[i];
             if (b && !b->_sequences.empty() && b->isActiveAndEnabled()) b->tickSequences(_time, _frame);
         }
+        n = _timed.size();
         for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = _behaviours[i];
-            if (b && !b->_invokes.empty() && b->_awoken && !b->gameObject()->_destroyed) b->tickInvokes(_time);
+            Behaviour* b = _timed[i];
+            if (b && !b->_invokes.empty() && b->_awoken && !b->_obj->_destroyed) b->tickInvokes(_time);
         }
+        // Drop behaviours with nothing left to tick.
+        size_t w = 0;
+        for (size_t i = 0; i < _timed.size(); ++i) {
+            Behaviour* b = _timed[i];
+            if (!b) continue;
+            if (b->_sequences.empty() && b->_invokes.empty()) {
+                b->_listedForTimers = false;
+                continue;
+            }
+            _timed[w++] = b;
+        }
+        _timed.resize(w);
     }
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->lateUpdate();
 
@@ -410,6 +491,7 @@ void World::step() {
         _pendingScene.clear();
         loadSceneNow(next);
     }
+    compactUpdating();
     if (_behavioursDirty) {
         std::erase(_behaviours, nullptr);
         _behavioursDirty = false;

@@ -55,6 +55,7 @@ public:
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
     size_t objectCount() const { return _objectCount; }
+    size_t behaviourCount() const { return _behaviours.size(); }
 
     // ---- scenes
     using SceneBuilder = std::function<void(World&)>;
@@ -95,6 +96,7 @@ public:
 
     // ---- engine side
     void registerBehaviour(Behaviour* b);
+    void listForTimers(Behaviour* b);  // it has sequences or callbacks to tick
     void unregisterBehaviour(Behaviour* b);
     void onActiveChanged(GameObject* obj, bool nowActive);
     bool building() const { return _building; }
@@ -126,7 +128,19 @@ private:
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::vector<std::unique_ptr<GameObject>> _templates;
     std::vector<Behaviour*> _behaviours;  // creation order; null where removed
+    std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
+    std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order
+    std::vector<Behaviour*>* _starting = nullptr;
+    // Behaviours of active objects, creation order; stale entries are dropped at the end of
+    // each frame and new ones merged in then.
+    std::vector<Behaviour*> _updating;
+    std::vector<Behaviour*> _updatingAdds;
+    void listForUpdate(Behaviour* b);
+    void compactUpdating();
     bool _behavioursDirty = false;
+    uint64_t _nextBehaviourOrder = 1;
+    void queueStart(Behaviour* b);
+    void awake(Behaviour* b);
     std::vector<GameObject*> _toDestroy;
     size_t _objectCount = 0;
     uint64_t _nextId = 1;

@@ -368,9 +368,15 @@ void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, fl
         ox = column == 0 ? x : column == 1 ? x + (w - iw) * 0.5f : x + w - iw;
         oy = row == 0 ? y : row == 1 ? y + (h - ih) * 0.5f : y + h - ih;
     }
+    float x0 = ox - pad, y0 = oy - pad;
+    if (scale == 1) {
+        // Unscaled labels land on whole pixels so that filtering does not blur them.
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+    }
     use(label->texture);
-    quad(ox - pad, oy - pad, ox - pad + float(label->width) * scale, oy - pad + float(label->height) * scale, 0, 0, 1,
-         1, SDL_Color{255, 255, 255, byte(text.color.a)});
+    quad(x0, y0, x0 + float(label->width) * scale, y0 + float(label->height) * scale, 0, 0, 1, 1,
+         SDL_Color{255, 255, 255, byte(text.color.a)});
     ++_stats.textsDrawn;
 }
 

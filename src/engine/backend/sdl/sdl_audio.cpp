@@ -165,6 +165,9 @@ bool startAudio(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // SDL_mixer marks a paused channel with the tick count, so a pause in the first
+    // millisecond after start-up would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     g_open = true;
     Audio::setOutput(std::make_unique<MixerOutput>());
     return true;

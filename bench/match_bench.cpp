@@ -1,0 +1,132 @@
+// The whole frame step of a running quick match, headless.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "arena/autopilot.h"
+#include "arena/enemy_control.h"
+#include "arena/player.h"
+#include "engine/backend/sdl/offscreen.h"
+#include "engine/backend/sdl/scene_renderer.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "match/auto_driver.h"
+#include "match/battle_timer.h"
+#include "match/game_manager.h"
+#include "progression/params.h"
+#include "progression/prefs.h"
+#include "scenes/main_scene.h"
+
+namespace {
+
+struct Match {
+    engine::World world;
+    engine::ui::PointerRouter router;
+    MatchAutoDriver driver;
+    Autopilot pilot{3};
+
+    explicit Match(int battlesPlayed) {
+        engine::Log::setConsole(false);
+        engine::Random::game().setSeed(7);
+        Prefs::store().deleteAll();
+        Prefs::SetInt("battleCount", battlesPlayed);
+        world.addSystem(&router);
+        registerGameScenes(world);
+        world.loadSceneNow("main");
+        for (int i = 0; i < 600 && !inGame(); ++i) {
+            driver.step();
+            world.step();
+        }
+    }
+    ~Match() { world.removeSystem(&router); }
+
+    bool inGame() const {
+        auto* gm = GameManager::instance;
+        return gm && gm->gameState == GameState::InGame && gm->myPlayer && !gm->myPlayer->isDead;
+    }
+    // The player's snake may not be cut while we measure.
+    void keepPlayerAlive() {
+        if (auto* gm = GameManager::instance; gm && gm->myPlayer) {
+            gm->myPlayer->isUsingGhostBooster = true;
+            gm->myPlayer->timeForGhostBooster = 20;
+        }
+    }
+    void play(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            keepPlayerAlive();
+            pilot.step();
+            world.step();
+        }
+    }
+};
+
+void BM_QuickMatchFrame20Bots(benchmark::State& state) {
+    Match m(3);  // three matches played: the roster has 20 bots
+    m.play(60 * 60);
+    BattleTimer::isStart = false;  // stay before the boss battle while measuring
+    for (auto _ : state) {
+        m.keepPlayerAlive();
+        m.world.step();
+    }
+    state.counters["snakes"] = double(GameManager::instance->allPlayers.size());
+
+    state.counters["behaviours"] = double(m.world.behaviourCount());
+    state.counters["objects"] = double(m.world.objectCount());
+}
+BENCHMARK(BM_QuickMatchFrame20Bots)->Unit(benchmark::kMicrosecond);
+
+void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
+    Match m(0);
+    auto* gm = GameManager::instance;
+    BattleTimer::isStart = false;
+    Params::maxSizeBR = 150;
+    // Spread over the large arena, then grow every snake to length 240.
+    gm->_GameMode = GameMode::BattleRoyale;
+    while (gm->allPlayers.size() < 51) gm->SpawnAI(nullptr);
+    gm->_GameMode = GameMode::FastGame;
+    for (auto* p : gm->allPlayers)
+        if (!p->IsPlayer())
+            while (p->length < 240) p->Earn(4);
+    m.play(120);
+    for (auto _ : state) {
+        m.keepPlayerAlive();
+        // Keep the roster at 50 long bots: replacements come back short.
+        m.world.step();
+    }
+    int bots = 0;
+    double len = 0;
+    for (auto* p : gm->allPlayers)
+        if (!p->IsPlayer()) {
+            ++bots;
+            len += p->length;
+        }
+    state.counters["bots"] = bots;
+    state.counters["meanLength"] = bots ? len / bots : 0;
+}
+BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond);
+
+// Drawing one frame of that match (world, name labels and HUD) with the software renderer.
+void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {
+    Match m(3);
+    m.play(60 * 60);
+    BattleTimer::isStart = false;
+    engine::sdl::Offscreen target(1280, 720);
+    if (!target.ok()) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    engine::ui::Canvas::setScreenSize(1280, 720);
+    engine::sdl::SceneRenderer scene(target.renderer());
+    scene.draw(m.world);  // textures are made outside the timing
+    for (auto _ : state) {
+        scene.draw(m.world);
+        SDL_RenderFlush(target.renderer());
+    }
+    state.counters["sprites"] = double(scene.stats().spritesDrawn);
+}
+BENCHMARK(BM_DrawQuickMatch20BotsSoftware)->Unit(benchmark::kMillisecond);
+
+}  // namespace
