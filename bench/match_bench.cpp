@@ -76,7 +76,8 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     state.counters["behaviours"] = double(m.world.behaviourCount());
     state.counters["objects"] = double(m.world.objectCount());
 }
-BENCHMARK(BM_QuickMatchFrame20Bots)->Unit(benchmark::kMicrosecond);
+// Ten seconds of play are measured: the match itself moves on while it runs.
+BENCHMARK(BM_QuickMatchFrame20Bots)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
     Match m(0);
@@ -93,7 +94,6 @@ void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
     m.play(120);
     for (auto _ : state) {
         m.keepPlayerAlive();
-        // Keep the roster at 50 long bots: replacements come back short.
         m.world.step();
     }
     int bots = 0;
@@ -106,7 +106,7 @@ void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
     state.counters["bots"] = bots;
     state.counters["meanLength"] = bots ? len / bots : 0;
 }
-BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Drawing one frame of that match (world, name labels and HUD) with the software renderer.
 void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {

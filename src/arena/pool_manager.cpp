@@ -1,5 +1,8 @@
 #include "arena/pool_manager.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/world.h"
 
 poolManager* poolManager::instance = nullptr;
@@ -30,38 +33,85 @@ void poolManager::Start() {
     for (int i = 0; i < eatableObjectPoolSize; ++i) PoolEatableObject();
 }
 
-engine::GameObject* poolManager::make(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl) {
+std::vector<engine::GameObject*>& poolManager::pool(int kind) {
+    return kind == kBody ? bodyParts : (kind == kEatable ? eatableObjects : ejectedMasses);
+}
+
+void poolManager::markFree(int kind, int index) {
+    FreeSlots& f = _free[kind];
+    if (size_t(index) >= f.listed.size()) f.listed.resize(size_t(index) + 1, 0);
+    if (f.listed[size_t(index)]) return;
+    f.listed[size_t(index)] = 1;
+    f.heap.push_back(index);
+    std::push_heap(f.heap.begin(), f.heap.end(), std::greater<int>());
+}
+
+void poolManager::watch(engine::GameObject& obj, bool activeSelf) {
+    poolManager* pm = instance;
+    if (activeSelf || !pm || obj.watchSlot < 0) return;
+    const int kind = obj.watchSlot & 3, index = obj.watchSlot >> 2;
+    const auto& objs = pm->pool(kind);
+    if (size_t(index) < objs.size() && objs[size_t(index)] == &obj) pm->markFree(kind, index);
+}
+
+// Watches objects that joined the pool since the last call (also ones pushed from outside).
+void poolManager::track(int kind) {
+    FreeSlots& f = _free[kind];
+    auto& objs = pool(kind);
+    for (; f.tracked < objs.size(); ++f.tracked) {
+        engine::GameObject* o = objs[f.tracked];
+        if (!o) continue;
+        o->activeSelfWatcher = &poolManager::watch;
+        o->watchSlot = int(f.tracked) * 4 + kind;
+        if (!o->activeSelf()) markFree(kind, int(f.tracked));
+    }
+}
+
+engine::GameObject* poolManager::make(int kind, engine::GameObject* tmpl) {
     if (!tmpl) return nullptr;
     engine::GameObject* obj = engine::World::get().instantiate(*tmpl);
+    auto& objs = pool(kind);
+    track(kind);
+    objs.push_back(obj);
+    obj->activeSelfWatcher = &poolManager::watch;
+    obj->watchSlot = int(objs.size() - 1) * 4 + kind;
+    _free[kind].tracked = objs.size();
     obj->SetActive(false);
-    pool.push_back(obj);
+    if (!obj->activeSelf()) markFree(kind, int(objs.size() - 1));  // also when it was made inactive
     return obj;
 }
 
-engine::GameObject* poolManager::spawn(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl,
-                                       engine::Vec3 position) {
+engine::GameObject* poolManager::spawn(int kind, engine::GameObject* tmpl, engine::Vec3 position) {
+    track(kind);
+    FreeSlots& f = _free[kind];
+    auto& objs = pool(kind);
     engine::GameObject* found = nullptr;
-    for (engine::GameObject* o : pool) {
-        if (!o->activeSelf()) {
+    while (!f.heap.empty()) {
+        std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<int>());
+        const int index = f.heap.back();
+        f.heap.pop_back();
+        f.listed[size_t(index)] = 0;
+        engine::GameObject* o = size_t(index) < objs.size() ? objs[size_t(index)] : nullptr;
+        if (o && !o->activeSelf()) {
             found = o;
             break;
         }
     }
-    if (!found) found = make(pool, tmpl);
+    if (!found) found = make(kind, tmpl);
     if (!found) return nullptr;
     found->transform.setPosition(position);
     found->SetActive(true);
     return found;
 }
 
-engine::GameObject* poolManager::PoolBodyPart() { return make(bodyParts, bodyPart); }
-engine::GameObject* poolManager::PoolEatableObject() { return make(eatableObjects, eatableObject); }
-engine::GameObject* poolManager::PoolEjectedMass() { return make(ejectedMasses, ejectedMass); }
+engine::GameObject* poolManager::PoolBodyPart() { return make(kBody, bodyPart); }
+engine::GameObject* poolManager::PoolEatableObject() { return make(kEatable, eatableObject); }
+engine::GameObject* poolManager::PoolEjectedMass() { return make(kEjected, ejectedMass); }
 
-engine::GameObject* poolManager::SpawnBodyPart(engine::Vec3 position) { return spawn(bodyParts, bodyPart, position); }
+engine::GameObject* poolManager::SpawnBodyPart(engine::Vec3 position) { return spawn(kBody, bodyPart, position); }
 engine::GameObject* poolManager::SpawnEatableObject(engine::Vec3 position) {
-    return spawn(eatableObjects, eatableObject, position);
+    return spawn(kEatable, eatableObject, position);
 }
 engine::GameObject* poolManager::SpawnEjectedMass(engine::Vec3 position) {
-    return spawn(ejectedMasses, ejectedMass, position);
+    return spawn(kEjected, ejectedMass, position);
 }

@@ -39,6 +39,19 @@ public:
     engine::GameObject* PoolEjectedMass();
 
 private:
-    engine::GameObject* spawn(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl, engine::Vec3 position);
-    engine::GameObject* make(std::vector<engine::GameObject*>& pool, engine::GameObject* tmpl);
+    // Indices of a pool's inactive objects (and maybe of some that were activated since), as a
+    // min-heap: the first free object in list order without a scan of the pool.
+    struct FreeSlots {
+        std::vector<int> heap;
+        std::vector<char> listed;  // by index: in the heap
+        size_t tracked = 0;        // pool objects watched so far
+    };
+    enum Kind { kBody, kEatable, kEjected };
+    std::vector<engine::GameObject*>& pool(int kind);
+    static void watch(engine::GameObject& obj, bool activeSelf);
+    void markFree(int kind, int index);
+    void track(int kind);
+    engine::GameObject* spawn(int kind, engine::GameObject* tmpl, engine::Vec3 position);
+    engine::GameObject* make(int kind, engine::GameObject* tmpl);
+    FreeSlots _free[3];
 };

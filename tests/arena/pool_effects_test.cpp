@@ -47,6 +47,23 @@ TEST_F(ArenaPool, ReusesTheFirstFreeObjectInListOrder) {
     EXPECT_EQ(pool->SpawnBodyPart({5, 5, 0}), pool->bodyParts[10]);
 }
 
+TEST_F(ArenaPool, FreeObjectsAreFoundInOrderWhoeverTurnsThemOnAndOff) {
+    for (int i = 0; i < 12; ++i) pool->SpawnBodyPart({0, 0, 0});
+    auto& parts = pool->bodyParts;
+    parts[9]->SetActive(false);
+    parts[2]->SetActive(false);
+    parts[2]->SetActive(true);  // taken back by someone else: not free any more
+    parts[5]->SetActive(false);
+    parts[5]->SetActive(true);
+    parts[5]->SetActive(false);
+    EXPECT_EQ(pool->SpawnBodyPart({1, 1, 0}), parts[5]);
+    parts[1]->SetActive(false);
+    EXPECT_EQ(pool->SpawnBodyPart({1, 1, 0}), parts[1]);
+    EXPECT_EQ(pool->SpawnBodyPart({1, 1, 0}), parts[9]);
+    EXPECT_EQ(pool->SpawnBodyPart({1, 1, 0}), parts[12]);  // the first never-used one
+    for (int i : {2, 5, 1, 9}) EXPECT_TRUE(parts[size_t(i)]->activeSelf());
+}
+
 TEST_F(ArenaPool, EatenDeadBodyIsFreeForTheNextSnake) {
     BotSnake* b = SpawnBot(2, {40.5f, 40.5f, 0}, 60);
     engine::GameObject* tail = b->bodyParts.back()->gameObject();

@@ -151,6 +151,7 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     bool parentActive = _parent ? _parent->_activeInHierarchy : !_isTemplate;
     updateActiveInHierarchy(parentActive);
+    if (activeSelfWatcher) activeSelfWatcher(*this, active);
 }
 
 void GameObject::updateActiveInHierarchy(bool parentActive) {

@@ -140,6 +140,11 @@ public:
     bool isTemplate() const { return _isTemplate; }
     bool isDestroyed() const { return _destroyed; }
 
+    // Told after every change of activeSelf, with `watchSlot`; for owners that keep
+    // objects in slots (pools). Neither is copied with the object.
+    void (*activeSelfWatcher)(GameObject& obj, bool activeSelf) = nullptr;
+    int watchSlot = -1;
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
