@@ -171,6 +171,17 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sr, const Camera&, Vec3 cam
         ++_stats.spritesCulled;
         return;
     }
+    if (std::fabs(sn) < 1e-6f * ppu) {
+        // Unrotated: whole-pixel edges, so that tiles laid side by side leave no seam.
+        for (int i = 0; i < 4; ++i) {
+            px[i] = std::round(px[i]);
+            py[i] = std::round(py[i]);
+        }
+        if (px[0] == px[1] || py[0] == py[3]) {
+            ++_stats.spritesCulled;
+            return;
+        }
+    }
     SDL_Texture* tex = textureFor(s);
     if (!tex) return;
     use(tex);
