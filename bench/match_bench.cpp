@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "alloc_counter.h"
 #include "arena/autopilot.h"
 #include "arena/enemy_control.h"
 #include "arena/player.h"
@@ -19,6 +20,7 @@
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "scenes/main_scene.h"
+#include "../tests/match/process_state.h"
 
 namespace {
 
@@ -30,8 +32,7 @@ struct Match {
 
     explicit Match(int battlesPlayed) {
         engine::Log::setConsole(false);
-        engine::Random::game().setSeed(7);
-        Prefs::store().deleteAll();
+        match_test::ResetProcessState(7);
         Prefs::SetInt("battleCount", battlesPlayed);
         world.addSystem(&router);
         registerGameScenes(world);
@@ -67,10 +68,12 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     Match m(3);  // three matches played: the roster has 20 bots
     m.play(60 * 60);
     BattleTimer::isStart = false;  // stay before the boss battle while measuring
+    const long long before = allocationCount();
     for (auto _ : state) {
         m.keepPlayerAlive();
         m.world.step();
     }
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
     state.counters["snakes"] = double(GameManager::instance->allPlayers.size());
 
     state.counters["behaviours"] = double(m.world.behaviourCount());
@@ -91,22 +94,31 @@ void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
     for (auto* p : gm->allPlayers)
         if (!p->IsPlayer())
             while (p->length < 240) p->Earn(4);
-    m.play(120);
+    auto meanBotLength = [gm] {
+        int bots = 0;
+        double len = 0;
+        for (auto* p : gm->allPlayers)
+            if (!p->IsPlayer()) {
+                ++bots;
+                len += p->length;
+            }
+        return bots ? len / bots : 0.0;
+    };
+    m.play(30);
+    state.counters["lengthAtStart"] = meanBotLength();
+    const long long before = allocationCount();
     for (auto _ : state) {
         m.keepPlayerAlive();
         m.world.step();
     }
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["lengthAtEnd"] = meanBotLength();
     int bots = 0;
-    double len = 0;
-    for (auto* p : gm->allPlayers)
-        if (!p->IsPlayer()) {
-            ++bots;
-            len += p->length;
-        }
+    for (auto* p : gm->allPlayers) bots += p->IsPlayer() ? 0 : 1;
     state.counters["bots"] = bots;
-    state.counters["meanLength"] = bots ? len / bots : 0;
 }
-BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond)->Iterations(300);
+// Two seconds: bots that die come back short, so the mean length falls as the run goes on.
+BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond)->Iterations(120);
 
 // Drawing one frame of that match (world, name labels and HUD) with the software renderer.
 void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {

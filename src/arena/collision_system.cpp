@@ -62,6 +62,7 @@ void CollisionSystem::BuildGrid() {
     int res = std::max(resolution, 1);
     _cells.clear();
     _cells.resize(size_t(res) * size_t(res));
+
     _seq = 0;
     _foodCount = _deadBodyCount = _liveEntries = 0;
 }
@@ -110,7 +111,7 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
 
 void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position) {
     if (_cells.empty()) return;
-    std::vector<SnakeEntry>& v = _cells[size_t(cellIndexForWrite(position))].snakes;
+    auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
     if (v.capacity() == 0) v.reserve(16);
     v.push_back(SnakeEntry{playerID, size, partIndex, ++_seq});
     ++_liveEntries;
@@ -118,13 +119,16 @@ void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engin
 
 void CollisionSystem::RemoveBodyPart(int playerID, engine::Vec2 position) {
     if (_cells.empty()) return;
-    std::vector<SnakeEntry>& v = _cells[size_t(cellIndexForWrite(position))].snakes;
+    auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
     _liveEntries -= int(std::erase_if(v, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+    if (v.empty()) v.shrink_to_fit();
 }
 
 void CollisionSystem::ClearPlayer(int playerID) {
-    for (Cell& c : _cells)
+    for (Cell& c : _cells) {
         _liveEntries -= int(std::erase_if(c.snakes, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+        if (c.snakes.empty()) c.snakes.shrink_to_fit();
+    }
 }
 
 void CollisionSystem::AddDeadBody(GameObj* part) {
@@ -227,7 +231,7 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
         const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
         for (int x = x0; x <= x1; ++x) {
             for (int y = y0; y <= y1; ++y) {
-                std::vector<StaticEntry>& items = _cells[size_t(x + resolution * y)].statics;
+                auto& items = _cells[size_t(x + resolution * y)].statics;
                 for (size_t k = 0; k < items.size();) {
                     const StaticEntry e = items[k];
                     const float s = e.size;
@@ -262,6 +266,7 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
                     else
                         --_foodCount;
                 }
+                if (items.empty()) items.shrink_to_fit();
             }
         }
     }

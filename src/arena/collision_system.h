@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 
 class Player;
@@ -111,9 +112,11 @@ private:
         uint32_t seq;
         engine::GameObject* go;
     };
+    // A cell hands its block back when it empties, so that cells visited in play reuse
+    // blocks instead of allocating.
     struct Cell {
-        std::vector<SnakeEntry> snakes;
-        std::vector<StaticEntry> statics;
+        std::vector<SnakeEntry, engine::BlockAllocator<SnakeEntry>> snakes;
+        std::vector<StaticEntry, engine::BlockAllocator<StaticEntry>> statics;
     };
     int cellIndexForWrite(engine::Vec2 position);  // sets _maxSize to M
     void appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody);

@@ -73,6 +73,29 @@ TEST_F(SequenceTest, StopsWhenOwnerIsDeactivatedOrDestroyed) {
     EXPECT_EQ(log.back(), "gone:begin");
 }
 
+// A step that hides its own owner stops every sequence of it, the running one included; the
+// running frame must outlive its own step (the sanitizers see a freed frame being resumed).
+TEST_F(SequenceTest, AStepThatHidesItsOwnerStopsAllItsSequencesSafely) {
+    auto hider = [this](std::string tag) -> Sequence {
+        co_await wait(0.25f);
+        log.push_back(tag + ":hides");
+        owner->gameObject()->SetActive(false);
+        log.push_back(tag + ":after");
+        co_await nextFrame();
+        log.push_back(tag + ":never");
+    };
+    owner->StartCoroutine(waits(0.5f, "other"));
+    owner->StartCoroutine(hider("h"));
+    steps(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"other:begin", "h:hides", "h:after"}));
+    EXPECT_EQ(owner->runningCoroutines(), 0u);
+    // Started again once shown, sequences run as before.
+    owner->gameObject()->SetActive(true);
+    owner->StartCoroutine(waits(0.1f, "again"));
+    steps(10);
+    EXPECT_EQ(log.back(), "again:end@66");
+}
+
 TEST_F(SequenceTest, TimeScaleZeroStopsClockSequencesAndCallbacks) {
     int called = 0;
     owner->Invoke("Ping", 0.5f, [&] { ++called; });

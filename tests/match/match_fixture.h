@@ -23,22 +23,9 @@
 #include "progression/prefs.h"
 #include "scenes/main_scene.h"
 
-namespace match_test {
+#include "process_state.h"
 
-inline void ResetProcessState(uint64_t seed) {
-    Prefs::store().deleteAll();
-    Params::ResetStatics();
-    Items::IDs = 1;
-    BattleTimer::timer = 0;
-    BattleTimer::isStart = false;
-    GameManager::enemyCount = 20;
-    MoveJoystick::direction = {};
-    FireJoystick::isDown = false;
-    engine::Settings::reset();
-    engine::Random::game().setSeed(seed);
-    engine::Random::looks().setSeed(seed + 1);
-    engine::Log::clear();
-}
+namespace match_test {
 
 // One World with the game's scenes; only one exists at a time.
 class MatchWorld {

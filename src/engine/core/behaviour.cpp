@@ -22,31 +22,38 @@ void Behaviour::onDetached() {
 
 void Behaviour::StartCoroutine(Sequence seq) {
     if (!seq.valid() || !isActiveAndEnabled()) return;
-    auto s = std::make_unique<Sequence>(std::move(seq));
-    s->handle().resume();
-    if (!s->done()) {
-        _sequences.push_back(std::move(s));
+    seq.handle().resume();
+    if (!seq.done()) {
+        _sequences.push_back(std::move(seq));
         World::get().listForTimers(this);
     }
 }
 
 void Behaviour::StopAllCoroutines() {
-    // Frames may be destroyed while one of them is running us; move them out first.
-    auto old = std::move(_sequences);
-    _sequences.clear();
+    if (_ticking) {
+        // One of these frames is running: it must not be destroyed under itself.
+        for (Sequence& s : _sequences) _stopped.push_back(std::move(s));
+        _sequences.clear();
+        return;
+    }
+    std::vector<Sequence> old;
+    old.swap(_sequences);
+    old.clear();
+    if (_sequences.empty()) _sequences.swap(old);  // keeps the room
 }
 
 void Behaviour::tickSequences(double now, long long frame) {
     // Sequences started during this pass wait for the next frame.
     size_t n = _sequences.size();
+    _ticking = true;
     for (size_t i = 0; i < n && i < _sequences.size(); ++i) {
-        Sequence* s = _sequences[i].get();
-        if (!s) continue;
-        s->tick(now, frame);
-        if (!isActiveAndEnabled()) return;  // stopped by its own step
+        // By handle: a step may start sequences and so move the vector's elements.
+        Sequence::tick(_sequences[i].handle(), now, frame);
+        if (!isActiveAndEnabled()) break;  // stopped by its own step
     }
-    _sequences.erase(std::remove_if(_sequences.begin(), _sequences.end(),
-                                    [](const std::unique_ptr<Sequence>& s) { return !s || s->done(); }),
+    _ticking = false;
+    _stopped.clear();
+    _sequences.erase(std::remove_if(_sequences.begin(), _sequences.end(), [](const Sequence& s) { return s.done(); }),
                      _sequences.end());
 }
 

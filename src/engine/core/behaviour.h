@@ -68,7 +68,9 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;
-    std::vector<std::unique_ptr<Sequence>> _sequences;
+    std::vector<Sequence> _sequences;
+    std::vector<Sequence> _stopped;  // stopped while one of ours ran: destroyed once it is suspended
+    bool _ticking = false;
     std::vector<Pending> _invokes;
     std::unordered_map<std::string, std::function<void()>> _operations;
 };

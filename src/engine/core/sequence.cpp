@@ -1,8 +1,56 @@
 #include "engine/core/sequence.h"
 
+#include <mutex>
+
 #include "engine/core/world.h"
 
 namespace engine {
+
+namespace {
+
+// Free coroutine frames by size class (multiples of 64 bytes up to 4 KB); larger frames go
+// straight to the heap. Never destroyed, so that frames freed during exit still have a home.
+struct FramePool {
+    static constexpr std::size_t kGrain = 64, kClasses = 64;
+    struct Free {
+        Free* next;
+    };
+    std::mutex mutex;
+    Free* lists[kClasses] = {};
+    static std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+};
+
+FramePool& framePool() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    std::size_t c = FramePool::classOf(size);
+    if (c >= FramePool::kClasses) return ::operator new(size);
+    FramePool& pool = framePool();
+    std::lock_guard lock(pool.mutex);
+    if (FramePool::Free* f = pool.lists[c]) {
+        pool.lists[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * FramePool::kGrain);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t c = FramePool::classOf(size);
+    if (c >= FramePool::kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FramePool& pool = framePool();
+    std::lock_guard lock(pool.mutex);
+    auto* f = static_cast<FramePool::Free*>(frame);
+    f->next = pool.lists[c];
+    pool.lists[c] = f;
+}
 
 void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
     parent.promise().waitKind = promise_type::Wait::Child;
@@ -46,16 +94,16 @@ bool ready(Sequence::Handle h, double now, long long frame) {
 }
 }  // namespace
 
-bool Sequence::tick(double now, long long frame) {
-    if (done()) return true;
-    if (ready(_h, now, frame)) {
-        auto& p = _h.promise();
+bool Sequence::tick(Handle h, double now, long long frame) {
+    if (!h || h.done()) return true;
+    if (ready(h, now, frame)) {
+        auto& p = h.promise();
         p.waitKind = promise_type::Wait::None;
         p.predicate = nullptr;
         p.child = {};
-        _h.resume();
+        h.resume();
     }
-    return _h.done();
+    return h.done();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 //   Sequence Fader() { co_await wait(1.0f); ...; co_await until([&]{ return done; }); }
 // A sequence only runs while started on a behaviour (Behaviour::StartCoroutine).
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -18,6 +19,11 @@ public:
         long long resumeFrame = 0;
         std::function<bool()> predicate;
         std::coroutine_handle<promise_type> child;
+
+        // Frames come from per-size free lists: starting a sequence in a steady frame loop
+        // does not allocate.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -52,7 +58,8 @@ public:
 
     // Resumes the innermost waiting frame when its condition holds.
     // Returns true when the whole sequence has finished.
-    bool tick(double now, long long frame);
+    bool tick(double now, long long frame) { return tick(_h, now, frame); }
+    static bool tick(Handle h, double now, long long frame);
 
 private:
     void reset() {

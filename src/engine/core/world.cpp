@@ -193,8 +193,9 @@ void World::destroyImmediate(GameObject* obj) {
 
 void World::processDestroys() {
     while (!_toDestroy.empty()) {
-        auto list = std::move(_toDestroy);
-        _toDestroy.clear();
+        std::vector<GameObject*> list;
+        list.swap(_destroySpare);
+        list.swap(_toDestroy);  // _toDestroy takes the spare (empty) buffer
         for (auto* obj : list) {
             // Skip objects already freed as part of a destroyed ancestor.
             bool ancestorListed = false;
@@ -202,6 +203,8 @@ void World::processDestroys() {
                 if (std::find(list.begin(), list.end(), a) != list.end()) ancestorListed = true;
             if (!ancestorListed) destroyImmediate(obj);
         }
+        list.clear();
+        _destroySpare.swap(list);
     }
 }
 
@@ -278,6 +281,7 @@ void World::compactUpdating() {
     _updating.resize(w);
     if (_updatingAdds.empty()) return;
     std::vector<Behaviour*> adds;
+    adds.swap(_addsSpare);
     adds.swap(_updatingAdds);
     for (auto* b : adds) {
         if (!b) continue;
@@ -287,6 +291,8 @@ void World::compactUpdating() {
         }
         _updating.push_back(b);
     }
+    adds.clear();
+    _addsSpare.swap(adds);
     std::sort(_updating.begin(), _updating.end(),
               [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
 }
@@ -407,11 +413,14 @@ void World::enqueueMainThread(std::function<void()> action) {
 
 void World::runActionQueue() {
     std::vector<std::function<void()>> actions;
+    actions.swap(_queueSpare);
     {
         std::lock_guard lock(_queueMutex);
         actions.swap(_queue);
     }
     for (auto& a : actions) a();
+    actions.clear();
+    if (_queueSpare.capacity() < actions.capacity()) _queueSpare.swap(actions);
 }
 
 void World::step() {
@@ -434,6 +443,7 @@ void World::step() {
         // Starts run in creation order before any Update of this frame; behaviours woken
         // during these calls wait for the next frame.
         std::vector<Behaviour*> due;
+        due.swap(_dueSpare);
         due.swap(_startQueue);
         std::sort(due.begin(), due.end(), [](const Behaviour* a, const Behaviour* b) {
             return (a ? a->_order : 0) < (b ? b->_order : 0);
@@ -452,6 +462,8 @@ void World::step() {
             b->Start();
             _starting = nullptr;
         }
+        due.clear();
+        _dueSpare.swap(due);
     }
     compactUpdating();
     size_t n = _updating.size();

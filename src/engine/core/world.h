@@ -135,6 +135,10 @@ private:
     // each frame and new ones merged in then.
     std::vector<Behaviour*> _updating;
     std::vector<Behaviour*> _updatingAdds;
+    // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
+    std::vector<Behaviour*> _addsSpare, _dueSpare;
+    std::vector<GameObject*> _destroySpare;
+    std::vector<std::function<void()>> _queueSpare;
     void listForUpdate(Behaviour* b);
     void compactUpdating();
     bool _behavioursDirty = false;

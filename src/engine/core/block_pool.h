@@ -1,0 +1,29 @@
+#pragma once
+// An allocator for containers that grow and shrink all the time in the frame loop (grid cells):
+// blocks come from free lists by power-of-two size and go back to them, so that once the
+// lists hold enough blocks, play allocates nothing. Blocks are never given back to the heap.
+#include <cstddef>
+#include <new>
+
+namespace engine {
+
+namespace block_pool {
+void* allocate(std::size_t bytes);
+void deallocate(void* p, std::size_t bytes) noexcept;
+}  // namespace block_pool
+
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() noexcept = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(block_pool::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { block_pool::deallocate(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace engine
