@@ -4,8 +4,8 @@
 #include <cmath>
 
 namespace app {
-namespace {
-bool parseDouble(const std::string& s, double& out) {
+
+bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     size_t used = 0;
     try {
@@ -15,6 +15,8 @@ bool parseDouble(const std::string& s, double& out) {
     }
     return used == s.size() && std::isfinite(out);
 }
+
+namespace {
 
 template <class T>
 bool parseInt(const std::string& s, T& out) {
@@ -66,7 +68,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             if (!value(i, v)) return r;
             double d = 0;
-            if (!parseDouble(v, d) || d < 0) {
+            if (!parseNumber(v, d) || d < 0) {
                 r.error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
                 return r;
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/options.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 
@@ -16,16 +17,6 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    size_t used = 0;
-    try {
-        out = std::stod(s, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(out);
-}
 
 // Everything after the first n whitespace-separated words.
 std::string restAfter(const std::string& line, int n) {
@@ -61,12 +52,12 @@ bool parseScript(const std::string& text, const std::string& origin, Script& out
         words >> secs >> verb;
         ScriptAction a;
         a.line = lineNo;
-        if (!number(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
+        if (!parseNumber(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
         if (verb == "down" || verb == "drag") {
             std::string xs, ys, extra;
             words >> xs >> ys >> extra;
             double x = 0, y = 0;
-            if (!number(xs, x) || !number(ys, y)) return fail("bad coordinates for " + verb);
+            if (!parseNumber(xs, x) || !parseNumber(ys, y)) return fail("bad coordinates for " + verb);
             if (!extra.empty()) return fail("unexpected '" + extra + "' after the coordinates");
             a.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Drag;
             a.position = {float(x), float(y)};

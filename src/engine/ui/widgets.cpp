@@ -68,22 +68,23 @@ PointerEventData Selectable::scriptedTap() const {
     return {kScriptFinger, c, c, {}};
 }
 
-// ---------------------------------------------------------------- Button
-
-bool Button::press() {
+bool Selectable::tapAsScripted() {
     if (!isActiveAndEnabled() || !interactable) return false;
     int heldBy = _finger;
     bool wasPressed = _pressed;
     PointerEventData tap = scriptedTap();
     OnPointerDown(tap);
     OnPointerUp(tap);
-    // A real finger still holding the button keeps its press.
     if (heldBy >= 0 && isActiveAndEnabled()) {
         _finger = heldBy;
         _pressed = wasPressed;
     }
     return true;
 }
+
+// ---------------------------------------------------------------- Button
+
+bool Button::press() { return tapAsScripted(); }
 
 void Button::OnPointerDown(const PointerEventData& e) { beginPress(e); }
 void Button::OnDrag(const PointerEventData& e) { trackPress(e); }
@@ -108,19 +109,7 @@ void Toggle::setIsOnWithoutNotify(bool on) {
     detail::showGraphic(graphic, gameObject(), on);
 }
 
-bool Toggle::press() {
-    if (!isActiveAndEnabled() || !interactable) return false;
-    int heldBy = _finger;
-    bool wasPressed = _pressed;
-    PointerEventData tap = scriptedTap();
-    OnPointerDown(tap);
-    OnPointerUp(tap);
-    if (heldBy >= 0 && isActiveAndEnabled()) {
-        _finger = heldBy;
-        _pressed = wasPressed;
-    }
-    return true;
-}
+bool Toggle::press() { return tapAsScripted(); }
 
 void Toggle::OnPointerDown(const PointerEventData& e) { beginPress(e); }
 

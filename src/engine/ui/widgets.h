@@ -130,6 +130,8 @@ protected:
     void trackPress(const PointerEventData& e);
     bool endPress(const PointerEventData& e);
     PointerEventData scriptedTap() const;
+    // A scripted down and up at the centre; a real finger holding the widget keeps its press.
+    bool tapAsScripted();
     bool _pressed = false;
     int _finger = -1;
 };
