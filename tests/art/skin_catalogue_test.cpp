@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -96,6 +98,8 @@ struct BadCatalogue {
     const char* messagePart;
 };
 
+void PrintTo(const BadCatalogue& c, std::ostream* os) { *os << c.what; }
+
 class SkinCatalogueErrors : public SkinCatalogueTest, public ::testing::WithParamInterface<BadCatalogue> {};
 
 TEST_P(SkinCatalogueErrors, AreReportedWithTheirPlace) {
@@ -138,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "premium[12].social"},
         BadCatalogue{"empty name", [](nlohmann::json& d) { d["veteran"][0]["name"] = ""; }, "veteran[0].name"},
         BadCatalogue{"unknown family", [](nlohmann::json& d) { d["legendary"] = nlohmann::json::array(); },
-                     "unexpected key \"legendary\""}));
+                     "unexpected key \"legendary\""}),
+    [](const ::testing::TestParamInfo<BadCatalogue>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(SkinCatalogueText, ThatIsNotJsonIsRefused) {
     for (const char* bad : {"", "{", "[1, 2]", "\"skins\""}) {
