@@ -1,7 +1,12 @@
+#include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "art/skin_catalogue.h"
+#include "engine/media/resources.h"
 #include "progression/items.h"
 #include "progression/params.h"
 #include "progression/skin_manager.h"
@@ -64,6 +69,28 @@ TEST_F(SkinsLists, FamilyFlagsAndTournamentSkins) {
     for (size_t i = 0; i < m->skinsUnique.size(); ++i) {
         int n = int(i) + 1;
         EXPECT_EQ(m->skinsUnique[i].isTournament, n == 2 || n == 3 || n == 5) << "unique " << n;
+    }
+}
+
+// Two skins painted in the same pattern must not be told apart by a shade alone: the shop
+// would show the player two cards of what looks like one skin.
+TEST(SkinsCatalogue, SkinsSharingAPatternDifferClearlyInColour) {
+    std::optional<std::string> text = engine::Resources::loadText("skins");
+    ASSERT_TRUE(text);
+    const std::vector<art::SkinLook> looks = art::parseSkinCatalogue(*text);
+    auto distance = [](art::Color a, art::Color b) {
+        engine::Rgba8 x = art::toRgba8(a), y = art::toRgba8(b);
+        double dr = double(x.r) - y.r, dg = double(x.g) - y.g, db = double(x.b) - y.b;
+        return std::sqrt(dr * dr + dg * dg + db * db);
+    };
+    for (size_t i = 0; i < looks.size(); ++i) {
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            const art::SkinLook& a = looks[i];
+            const art::SkinLook& b = looks[j];
+            if (a.pattern != b.pattern) continue;
+            EXPECT_GT(distance(a.base, b.base) + distance(a.second, b.second), 110.0)
+                << a.name << " and " << b.name << " look alike";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/media/sprite_renderer.h"
 #include "match/game_manager.h"
 #include "progression/params.h"
@@ -101,6 +102,23 @@ TEST_F(TerrainChoice, FiftyOrMoreMatchesPicksAnyClassicLandAnew) {
     }
     EXPECT_EQ(seen.size(), 6u);
     EXPECT_EQ(Prefs::GetInt("countToNextLevel", 0), 10);
+}
+
+TEST_F(TerrainChoice, RandomLandFollowsTheGameSeed) {
+    Prefs::SetInt("battleCount", 73);
+    auto lands = [&](uint64_t seed) {
+        engine::Random::game().setSeed(seed);
+        std::vector<int> shown;
+        for (int i = 0; i < 12; ++i) {
+            engine::Random::looks().nextU32();  // effects never change the land
+            terrain->SetTerrain();
+            shown.push_back(terrain->ShownClassicLand());
+        }
+        return shown;
+    };
+    std::vector<int> first = lands(7);
+    EXPECT_EQ(lands(7), first);
+    EXPECT_NE(lands(8), first);
 }
 
 TEST_F(TerrainChoice, BattleRoyaleAndBossShowTheirOwnLand) {
