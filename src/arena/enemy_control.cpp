@@ -78,6 +78,15 @@ void EnemyControl::MyUpdate() {
     TurnHeadSprite(TurnRate);
 }
 
+float EnemyControl::WanderTargetForward(Vec3 v, float current) {
+    float a = AngleBetween(Vec3(0, 1, 0), v);
+    if (v.x > 0 && v.y != 0) return 360.0f - a;
+    if (v.x < 0 && v.y != 0) return a;
+    if (v.x == 0 && v.y == 0) return current;  // no way to point
+    // On an axis: the usual angle convention, so the head points the way the bot goes.
+    return std::atan2(v.y, v.x) * engine::kRad2Deg - 90.0f;
+}
+
 void EnemyControl::MakeMoveDecision() {
     if (isOnAttack) return;
 
@@ -87,14 +96,7 @@ void EnemyControl::MakeMoveDecision() {
         float x = engine::Random::game().range(-1.0f, 1.0f);
         float y = engine::Random::game().range(-1.0f, 1.0f);
         randomPoint = Vec3(x, y, 0);
-
-        float a = AngleBetween(Vec3(0, 1, 0), randomPoint);
-        if (randomPoint.x > 0 && randomPoint.y != 0)
-            TargetForward = 360.0f - a;
-        else if (randomPoint.x < 0 && randomPoint.y != 0)
-            TargetForward = a;
-        else
-            TargetForward = std::atan2(randomPoint.y, randomPoint.x) * engine::kRad2Deg;
+        TargetForward = WanderTargetForward(randomPoint, TargetForward);
     }
 
     inputVectorForMove = randomPoint.normalized();

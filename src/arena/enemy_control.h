@@ -34,6 +34,9 @@ public:
 
     // Nearest other snake strictly within 10 units of the head, earliest in the list on a tie.
     bool FindNearestEnemy(EnemyInfo& out) const;
+    // Head sprite angle for a wander heading v (counterclockwise from straight up);
+    // `current` when v is zero.
+    static float WanderTargetForward(engine::Vec3 v, float current);
     // The speed coefficient for a number of finished matches.
     static float CoeffForBattles(int battleCount);
 };

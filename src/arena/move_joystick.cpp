@@ -20,13 +20,17 @@ void SetPivotPosition(RectTransform& rt, Vec2 canvasPoint) {
 
 namespace {
 
+// A base placed under a finger lands within about 1e-4 canvas units of it (float layout
+// arithmetic); an offset that small is not a finger movement and must not pick a heading.
+constexpr float kOnBase = 0.01f;
+
 // Moves the knob towards the pointer, held on the range's circle. Returns the unit
 // direction in canvas terms (y down), or false when the pointer sits on the base.
 bool FollowPointer(RectTransform* back, RectTransform* knob, int movementRange, Vec2 pointer, Vec2& dirOut) {
     if (!back) return false;
     Vec2 base = PivotPosition(*back);
     Vec2 offset = pointer - base;
-    if (!(offset.sqrMagnitude() > 0)) return false;
+    if (!(offset.sqrMagnitude() > kOnBase * kOnBase)) return false;
     float dist = offset.magnitude();
     Vec2 dir = dist > 1e-5f ? offset / dist : Vec2{};
     if (knob) {

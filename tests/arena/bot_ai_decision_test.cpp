@@ -163,6 +163,42 @@ TEST_F(BotAiDecision, ADashDecisionDuringADashIsNotStartedTwice) {
     EXPECT_EQ(bot->speedScale, 20.0f);
 }
 
+// What one look takes from the game generator, in order: the next look's time, then for an
+// attack the extra wait, then the dash's draw for the lost part.
+struct DrawCase {
+    const char* label;
+    Vec3 otherAt, otherDir;
+    bool attackWait;
+    bool dashDraw;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.label; }
+
+class BotAiDraws : public BotAiFixture, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(BotAiDraws, ALookDrawsInTheOrderOfTheRules) {
+    const DrawCase& c = GetParam();
+    EnemyControl* bot = add({50, 10}, {-1, 0}, 80);
+    add(c.otherAt, c.otherDir, 80);
+    bot->attackDecisionTime = 0;
+    engine::Random expected = engine::Random::game();
+
+    bot->MakeAttackDecision();
+
+    float wait = expected.range(0.4f, 0.8f);
+    if (c.attackWait) wait += expected.range(0.5f, 1.0f);
+    if (c.dashDraw) (void)expected.range(0, 100);
+    EXPECT_EQ(bot->attackDecisionTime, wait);
+    EXPECT_EQ(engine::Random::game().nextU32(), expected.nextU32());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotAiDraws,
+    ::testing::Values(DrawCase{"nobody_near", {70, 70}, {0, 1}, false, false},
+                      DrawCase{"followed_from_behind_dashes", {45, 10}, {-1, 0}, false, true},
+                      DrawCase{"crossing_attacks", {48, 12}, {0, 1}, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------- start
 
 struct CoeffCase {
@@ -201,6 +237,17 @@ TEST_F(BotAiStart, QuickMatchBotFirstLooksSoonAtNormalSpeed) {
         EXPECT_EQ(bot->bodySize, 1.0f);
     }
     EXPECT_EQ(Params::maxSizeBR, 100.0f);
+}
+
+TEST_F(BotAiStart, TheFirstLookTimeIsTheStartsOnlyDraw) {
+    for (bool boss : {false, true}) {
+        Params::isBossBattle = boss;
+        engine::Random expected = engine::Random::game();
+        EnemyControl bot;
+        bot.MyStart();
+        EXPECT_EQ(bot.attackDecisionTime, boss ? expected.range(0.2f, 0.4f) : expected.range(0.3f, 0.7f));
+        EXPECT_EQ(engine::Random::game().nextU32(), expected.nextU32()) << boss;
+    }
 }
 
 TEST_F(BotAiStart, BattleRoyaleWidensTheArena) {

@@ -87,6 +87,41 @@ TEST_F(BotAiMovement, WanderDrawsAHeadingWhoseSpriteTargetFollowsTheAngleConvent
     }
 }
 
+struct WanderAngleCase {
+    Vec3 v;
+    float target;  // head sprite angle, counterclockwise from straight up
+};
+
+TEST(BotAiWanderAngle, HeadPointsTheWayOfTheWanderHeadingOnAndOffTheAxes) {
+    const WanderAngleCase cases[] = {
+        {{0.5f, 0.5f, 0}, 315},  {{-0.5f, 0.5f, 0}, 45},  {{-0.5f, -0.5f, 0}, 135},
+        {{0.5f, -0.5f, 0}, 225}, {{0, 0.7f, 0}, 0},       {{-0.7f, 0, 0}, 90},
+        {{0, -0.7f, 0}, 180},    {{0.7f, 0, 0}, 270},
+    };
+    for (const WanderAngleCase& c : cases) {
+        float t = EnemyControl::WanderTargetForward(c.v, 12);
+        EXPECT_NEAR(GameObj::mod(t, 360), c.target, 1e-3f) << c.v.x << "," << c.v.y;
+    }
+    // No way to point: the sprite keeps its target.
+    EXPECT_EQ(EnemyControl::WanderTargetForward({0, 0, 0}, 12), 12.0f);
+}
+
+TEST_F(BotAiMovement, WanderDrawsItsTimeThenXThenYFromTheGameGenerator) {
+    EnemyControl* bot = add({50, 50}, {1, 0});
+    bot->randomPointTime = 0;
+    engine::Random expected = engine::Random::game();
+    bot->MakeMoveDecision();
+    EXPECT_EQ(bot->randomPointTime, expected.range(1.0f, 1.5f));
+    EXPECT_EQ(bot->randomPoint.x, expected.range(-1.0f, 1.0f));
+    EXPECT_EQ(bot->randomPoint.y, expected.range(-1.0f, 1.0f));
+    EXPECT_EQ(engine::Random::game().nextU32(), expected.nextU32());
+
+    // Between draws nothing is drawn.
+    expected = engine::Random::game();
+    bot->MakeMoveDecision();
+    EXPECT_EQ(engine::Random::game().nextU32(), expected.nextU32());
+}
+
 TEST_F(BotAiMovement, WanderKeepsItsHeadingBetweenDrawsAndPausesDuringAnAttack) {
     EnemyControl* bot = add({50, 50}, {1, 0});
     bot->randomPoint = {0.3f, 0.4f, 0};

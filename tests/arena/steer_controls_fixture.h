@@ -45,9 +45,22 @@ struct ControlsFixture : ::testing::Test {
         MoveJoystick::direction = {};
     }
     ~ControlsFixture() override {
+        Canvas::setScreenSize(1920, 1080);
         world.removeSystem(&router);
         MoveJoystick::direction = {};
         FireJoystick::isDown = false;
+    }
+
+    // The game's own layout: the base anchored inside the area away from its corner, the
+    // knob a child centred on the base.
+    void useSceneLayout() {
+        back->setAnchors({0.35f, 0.72f}, {0.35f, 0.72f});
+        back->anchoredPosition = {0, 0};
+        back->sizeDelta = {280, 280};
+        knob->transform().setParent(&back->transform());
+        knob->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        knob->anchoredPosition = {0, 0};
+        knob->sizeDelta = {130, 130};
     }
 
     RectTransform* child(const std::string& name, GameObject* parent) {

@@ -81,6 +81,41 @@ TEST_F(SteerJoystick, DragBackOntoTheBaseChangesNothing) {
     ExpectNear(PivotPosition(*knob), {450, 500}, "knob");
 }
 
+// Real fingers land on pixel centres of screens of any size; the base placed under them
+// sits a rounding error away from the finger, which must not count as a drag.
+class SteerJoystickScreens : public ControlsFixture, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(SteerJoystickScreens, TouchesInTheGameLayoutKeepTheHeading) {
+    Canvas::setScreenSize(GetParam().x, GetParam().y);
+    useSceneLayout();
+    const float perPixel = 1.0f / Canvas::canvasToScreenScale();
+    const Vec2 heading{0.6f, 0.8f};
+    int changed = 0, touches = 0;
+    for (int px = 13; px < GetParam().x / 2; px += 37) {
+        for (int py = 7; py < GetParam().y; py += 41) {
+            const Vec2 finger{(float(px) + 0.5f) * perPixel, (float(py) + 0.5f) * perPixel};
+            MoveJoystick::direction = heading;
+            send(PointerPhase::Down, finger);
+            ++touches;
+            if (!(MoveJoystick::direction == heading)) ++changed;
+            // Coming back to the exact press point does not steer either.
+            send(PointerPhase::Drag, finger + Vec2{0, 30});
+            const Vec2 dragged = MoveJoystick::direction;
+            send(PointerPhase::Drag, finger);
+            if (!(MoveJoystick::direction == dragged) || dragged.y > -0.999f) ++changed;
+            send(PointerPhase::Up, finger);
+        }
+    }
+    EXPECT_EQ(changed, 0) << "of " << touches << " touches";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SteerJoystickScreens,
+                         ::testing::Values(Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{1280, 720}, Vec2{2532, 1170},
+                                           Vec2{1334, 750}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
+                         });
+
 TEST_F(SteerJoystick, LiftingTheFingerZeroesTheDirectionAndReturnsTheKnob) {
     send(PointerPhase::Down, {400, 500});
     send(PointerPhase::Drag, {400, 300});

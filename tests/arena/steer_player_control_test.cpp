@@ -8,6 +8,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "match/game_manager.h"
+#include "match/game_mode.h"
 #include "progression/params.h"
 
 namespace {
@@ -72,6 +74,18 @@ TEST_F(SteerPlayer, StartResetsTheMatchStateAndTakesTheArenaOfTheMode) {
     EXPECT_EQ(p.maxScore, 0);
     EXPECT_FALSE(p.isDead);
     EXPECT_EQ(p.bodySize, 1.0f);
+    EXPECT_EQ(Params::maxSizeBR, 100.0f);
+}
+
+TEST_F(SteerPlayer, StartInBattleRoyaleOpensTheLargeArena) {
+    auto* gm = world.createObject("GameManager")->AddComponent<GameManager>();
+    gm->_GameMode = GameMode::BattleRoyale;
+    Params::maxSizeBR = 60;  // what a closed zone left behind
+    PlayerControl p;
+    p.MyStart();
+    EXPECT_EQ(Params::maxSizeBR, 150.0f);
+    gm->_GameMode = GameMode::FastGame;
+    p.MyStart();
     EXPECT_EQ(Params::maxSizeBR, 100.0f);
 }
 
