@@ -1,7 +1,16 @@
 // The collision grid, the ray casts, the body-contact and the eating passes;
 // The food placement.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+
 #include "arena_fixture.h"
 #include "engine/core/log.h"
+#include "engine/media/audio.h"
+#include "match/game_manager.h"
+#include "progression/xp_manager.h"
+#include "ui/audio_manager.h"
 
 using namespace arena_test;
 using engine::Vec2;
@@ -29,6 +38,15 @@ struct ArenaGrid : ArenaFixture {
         rec.SetScale(scale);
         return rec;
     }
+    // A match driver that only answers the mode (its frame step stays off).
+    void Mode(GameMode mode) {
+        if (!gm) {
+            gm = world->createObject("GameManager")->AddComponent<GameManager>();
+            gm->enabled = false;
+        }
+        gm->_GameMode = mode;
+    }
+    GameManager* gm = nullptr;
 };
 
 TEST_F(ArenaGrid, WritesClampIntoTheEdgeCellsAndKeepOrder) {
@@ -106,14 +124,35 @@ TEST_F(ArenaGrid, RayStopsAtTheBorderAndPassesFood) {
     ColResult r = grid->RayCastForPlayers({149.2f, 10}, {1, 0}, 4, caster);
     EXPECT_EQ(r.playerID, 0);
     EXPECT_EQ(r.distance, 0);
+    EXPECT_TRUE(caster->boynuz1Anim->isPlaying());  // the border stops the ray like a snake
     grid->AddBodyPart(4, 1, 0, {21.5f, 20.5f});
     grid->AddFood(world->instantiate(*eggTemplate, Vec3(21.5f, 20.5f, 0)));
     grid->AddBodyPart(5, 1, 0, {23.5f, 20.5f});
     r = grid->RayCastForPlayers({20, 20}, {1, 0}, 4, caster);
     EXPECT_EQ(r.playerID, 5);
-    // A zero direction probes the start cell once.
+    // A zero direction probes the start cell once (instead of for ever).
     r = grid->RayCastForPlayers({40, 40}, {0, 0}, 4, caster);
     EXPECT_EQ(r.playerID, -1);
+    EXPECT_EQ(r.distance, 4);
+    grid->AddBodyPart(6, 1, 0, {40.2f, 40.2f});
+    r = grid->RayCastForPlayers({40, 40}, {0.000007f, 0}, 4, caster);  // too short: zero
+    EXPECT_EQ(r.playerID, 6);
+    EXPECT_EQ(r.distance, 0);
+}
+
+TEST_F(ArenaGrid, RayStopsAtEntriesOfASnakeThatLeftTheList) {
+    BotSnake* V = Bot(3, {60, 50.5f, 0}, {1, 0, 0});
+    LayOut(V, {60, 50.5f, 0});
+    BotSnake* S = Bot(2, {62.5f, 49.6f, 0}, {0, 1, 0});
+    grid->AddBodyPart(3, 1, 0, {62.9f, 50.5f});
+    grid->AddBodyPart(42, 1, 0, {62.2f, 50.1f});  // left by a snake that is gone
+    ColResult r = grid->RayCastForPlayers({62.5f, 49.6f}, {0, 1}, 4, S);
+    EXPECT_EQ(r.playerID, 42);
+    EXPECT_EQ(r.distance, 0);
+    S->boynuz1Anim->Stop();
+    grid->CheckPlayerCollisions(List());
+    EXPECT_EQ(V->partCount(), 9);  // V lies right there, but the ray reported 42
+    EXPECT_TRUE(S->boynuz1Anim->isPlaying());
 }
 
 TEST_F(ArenaGrid, HeadCutsTheFirstSmallerPartInReach) {
@@ -200,6 +239,16 @@ TEST_F(ArenaGrid, EatsPelletsWithinReach) {
     EXPECT_TRUE(S->boynuz1Anim->isPlaying());
 }
 
+TEST_F(ArenaGrid, EatenPelletUncoversTheSnakeBelowIt) {
+    Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
+    grid->AddBodyPart(7, 1, 0, {30.9f, 30.1f});
+    Pellet({30.8f, 30.5f, 0});
+    EXPECT_EQ(grid->castCheck(30, 30, 2), -1);
+    grid->PlayersToStaticCollision(List());
+    EXPECT_EQ(grid->foodCount(), 0);
+    EXPECT_EQ(grid->castCheck(30, 30, 2), 7);
+}
+
 TEST_F(ArenaGrid, PelletNeedsAHeadOfHalfAUnit) {
     BotSnake* S = Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
     S->head->SetScale(0.45f);
@@ -243,6 +292,61 @@ TEST_F(ArenaGrid, BotEatEffectsAlternatePlayerAlwaysShows) {
     grid->PlayersToStaticCollision(List());
     EXPECT_EQ(fx->createdCount(), 2);  // the player's always shows
     EXPECT_TRUE(grid->particlePlay);   // and still flips the switch
+}
+
+TEST_F(ArenaGrid, PlayerEatingCountsMassPlaysAnEatSoundAndShowsTheEffectThere) {
+    XpManager* xp = world->createObject("XpManager")->AddComponent<XpManager>();
+    world->createObject("AudioManager")->AddComponent<AudioManager>();
+    engine::Audio::clearHistory();
+    PlayerSnake* P = SpawnPlayer({30.5f, 30.5f, 0}, 60);
+    P->_direction = {1, 0, 0};
+    std::vector<Vec3> spots;
+    for (int k = 0; k < 40; ++k) {
+        spots.push_back({30.5f + 0.01f * float(k), 30.3f + 0.01f * float(k), 0});
+        Pellet(spots.back());
+    }
+    BotSnake* B = Bot(2, {60.5f, 60.5f, 0}, {1, 0, 0}, 60);
+    for (int k = 0; k < 6; ++k) Pellet({60.6f + 0.02f * float(k), 60.5f, 0});
+    grid->PlayersToStaticCollision(List());
+    ASSERT_EQ(grid->foodCount(), 0);
+    EXPECT_GT(B->length, 60);
+
+    EXPECT_EQ(xp->EatableCount(), 40);  // the bot's six do not count
+    std::map<std::string, int> plays;
+    for (const auto& e : engine::Audio::history())
+        if (e.play) ++plays[e.clip];
+    EXPECT_EQ(plays.size(), 4u);
+    int eatSounds = 0;
+    for (const char* n : {"eat_1", "eat_2", "eat_3", "eat_4"}) {
+        EXPECT_GT(plays[n], 0) << n;
+        eatSounds += plays[n];
+    }
+    EXPECT_EQ(eatSounds, 40);
+
+    // Every item the player's snake eats shows the effect where it lay; the bot's six show three.
+    EXPECT_EQ(fx->createdCount(), 43);
+    for (Vec3 q : spots) {
+        bool shown = false;
+        for (engine::ParticleSystem* ps : engine::ParticleSystem::all())
+            shown |= ps->gameObject()->activeInHierarchy() && ps->transform().position() == q;
+        EXPECT_TRUE(shown) << q.x << ", " << q.y;
+    }
+}
+
+TEST_F(ArenaGrid, EatingWalksTheCellsColumnByColumn) {
+    Bot(2, {29.8f, 30.0f, 0}, {1, 0, 0}, 60);  // mouth at (30, 30)
+    const Vec3 westNorth{29.8f, 30.2f, 0};       // cell (29, 30)
+    const Vec3 eastSouth{30.2f, 29.8f, 0};       // cell (30, 29)
+    Pellet(eastSouth);
+    Pellet(westNorth);
+    grid->PlayersToStaticCollision(List());
+    ASSERT_EQ(grid->foodCount(), 0);
+    // Only the first item a bot eats shows the effect: column 29 comes before column 30.
+    ASSERT_EQ(fx->createdCount(), 1);
+    int at = 0;
+    for (engine::ParticleSystem* ps : engine::ParticleSystem::all())
+        if (ps->gameObject()->activeInHierarchy()) at += ps->transform().position() == westNorth ? 1 : 100;
+    EXPECT_EQ(at, 1);
 }
 
 TEST_F(ArenaGrid, OneItemFeedsOnlyTheFirstSnakeInTheList) {
@@ -314,4 +418,161 @@ TEST_F(ArenaGrid, SameSeedSameFood) {
     std::vector<int> b;
     for (int c = 0; c < 100 * 100; ++c) b.push_back(grid->entryCount(c % 100, c / 100));
     EXPECT_EQ(a, b);
+}
+
+TEST_F(ArenaGrid, SpawnFoodTakesAQuarterFromEgg1AndTheRestFromEgg4) {
+    engine::GameObject* eggs[4];
+    for (int k = 0; k < 4; ++k) {
+        eggs[k] = world->createTemplate("egg" + std::to_string(k + 1));
+        eggs[k]->tag = "Food";
+        eggs[k]->AddComponent<engine::SpriteRenderer>()->sortingOrder = k + 1;
+    }
+    grid->egg1 = eggs[0];
+    grid->egg2 = eggs[1];
+    grid->egg3 = eggs[2];
+    grid->egg4 = eggs[3];
+    // Per pellet: x, then y, then the template, all from the game generator.
+    engine::Random::game().setSeed(2024);
+    struct Draw {
+        float x, y;
+        int r;
+    };
+    std::vector<Draw> draws;
+    for (int n = 0; n < 300; ++n) {
+        float x = engine::Random::game().range(1.0f, 99.0f);
+        float y = engine::Random::game().range(1.0f, 99.0f);
+        draws.push_back({x, y, engine::Random::game().range(0, 4)});
+    }
+    engine::Random::game().setSeed(2024);
+    grid->SpawnFood();
+    int fromEgg1 = 0;
+    for (const Draw& d : draws) {
+        int found = 0;
+        for (const ColInfo& c : grid->cellEntries(int(d.x), int(d.y)))
+            if (c.go->transform.position() == Vec3(d.x, d.y, 0))
+                found = c.go->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+        EXPECT_EQ(found, d.r == 0 ? 1 : 4) << d.x << ", " << d.y;
+        fromEgg1 += d.r == 0;
+    }
+    EXPECT_GT(fromEgg1, 40);   // about 75 of 300
+    EXPECT_LT(fromEgg1, 110);
+}
+
+TEST_F(ArenaGrid, BattleRoyaleWidensWritesAndEating) {
+    struct Case {
+        GameMode mode;
+        Vec2 at;
+        int i, j;
+    };
+    const Case cases[] = {
+        {GameMode::FastGame, {120, 5.5f}, 99, 5},
+        {GameMode::FastGame, {-3, 149.5f}, 0, 99},
+        {GameMode::Boss, {45.2f, 41.7f}, 45, 41},
+        {GameMode::BattleRoyale, {120, 5.5f}, 120, 5},
+        {GameMode::BattleRoyale, {160.2f, 149.9f}, 149, 149},
+        {GameMode::BattleRoyale, {-0.5f, 130.7f}, 0, 130},
+    };
+    for (const Case& c : cases) {
+        Mode(c.mode);
+        grid->BuildGrid();
+        grid->AddBodyPart(5, 1, 0, c.at);
+        EXPECT_EQ(grid->entryCount(c.i, c.j), 1) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(grid->totalEntries(), 1);
+        EXPECT_FLOAT_EQ(grid->_maxSize, c.mode == GameMode::BattleRoyale ? 149 : 99);
+    }
+    // Beyond cell 99 only a battle-royale eating pass looks.
+    Bot(2, {140.5f, 140.5f, 0}, {1, 0, 0}, 60);
+    for (GameMode mode : {GameMode::FastGame, GameMode::BattleRoyale}) {
+        Mode(mode);
+        grid->BuildGrid();
+        Pellet({140.8f, 140.5f, 0});
+        grid->PlayersToStaticCollision(List());
+        EXPECT_EQ(grid->foodCount(), mode == GameMode::BattleRoyale ? 0 : 1);
+    }
+}
+
+TEST_F(ArenaGrid, BattleRoyaleFoodReplacesTheEarlierPellets) {
+    grid->egg1 = eggTemplate;
+    grid->egg4 = eggTemplate;
+    grid->SpawnFood();
+    ASSERT_EQ(grid->foodCount(), 300);
+    std::vector<engine::GameObject*> old;
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j)
+            for (const ColInfo& c : grid->cellEntries(i, j)) old.push_back(c.go);
+    old[0]->SetActive(false);  // eaten earlier: only hidden
+    grid->AddBodyPart(2, 1, 0, {5, 5});
+
+    Mode(GameMode::BattleRoyale);
+    engine::Log::clear();
+    grid->SpawnFood();
+    EXPECT_EQ(grid->foodCount(), 500);
+    EXPECT_EQ(grid->totalEntries(), 500);  // the rebuilt grid holds only the new pellets
+    EXPECT_EQ(grid->_maxFoodCount, 500);
+    EXPECT_FLOAT_EQ(grid->_maxSize, 150);
+    EXPECT_TRUE(engine::Log::contains("22500"));
+    EXPECT_FALSE(old[0]->isDestroyed());
+    for (size_t k = 1; k < old.size(); ++k) EXPECT_TRUE(old[k]->isDestroyed());
+    float highest = 0;
+    for (int i = 0; i < 150; ++i)
+        for (int j = 0; j < 150; ++j)
+            for (const ColInfo& c : grid->cellEntries(i, j)) {
+                Vec3 p = c.go->transform.position();
+                EXPECT_TRUE(p.x >= 1 && p.x <= 149 && p.y >= 1 && p.y <= 149) << p.x << ", " << p.y;
+                EXPECT_FALSE(c.go->isDestroyed());
+                highest = std::max({highest, p.x, p.y});
+            }
+    EXPECT_GT(highest, 140);
+    world->step();
+    EXPECT_EQ(world->findGameObjectsWithTag("Food").size(), 500u);
+}
+
+// The cells against plain lists kept the simple way: every entry appended to its cell's
+// list, removals in place, the latest entry read by castCheck.
+TEST_F(ArenaGrid, CellsBehaveAsPlainListsUnderMixedWrites) {
+    std::mt19937 gen(7);
+    const float xs[] = {-0.7f, 0.3f, 1.9f, 2.2f, 99.1f, 100.5f};
+    auto cellOf = [](float v) { return std::clamp(int(v), 0, 99); };
+    std::map<std::pair<int, int>, std::vector<ColInfo>> model;
+    std::vector<GameObj> dead;
+    dead.reserve(400);
+    for (int op = 0; op < 400; ++op) {
+        Vec2 at{xs[gen() % 6], xs[gen() % 6]};
+        auto& cell = model[{cellOf(at.x), cellOf(at.y)}];
+        int id = 1 + int(gen() % 3);
+        unsigned kind = gen() % 20;
+        if (kind < 10) {
+            grid->AddBodyPart(id, 1, 0, at);
+            cell.emplace_back(id, 1.0f, 0);
+        } else if (kind < 14) {
+            grid->RemoveBodyPart(id, at);
+            std::erase_if(cell, [id](const ColInfo& c) { return c.playerID == id; });
+        } else if (kind < 17) {
+            engine::GameObject* p = Pellet({at.x, at.y, 0});
+            auto& own = model[{std::clamp(int(at.x), 0, 149), std::clamp(int(at.y), 0, 149)}];
+            own.emplace_back(0.5f, p, false);
+        } else if (kind < 19) {
+            dead.push_back(DeadPart({at.x, at.y, 0}, 0.8f));
+            grid->AddDeadBody(&dead.back());
+            cell.emplace_back(0.8f, dead.back().gameObject(), true);
+        } else {
+            grid->ClearPlayer(id);
+            for (auto& [key, list] : model)
+                std::erase_if(list, [id](const ColInfo& c) { return c.playerID == id; });
+        }
+        for (auto& [key, list] : model) {
+            auto got = grid->cellEntries(key.first, key.second);
+            ASSERT_EQ(got.size(), list.size()) << "op " << op;
+            for (size_t k = 0; k < list.size(); ++k) {
+                EXPECT_EQ(got[k].playerID, list[k].playerID);
+                EXPECT_EQ(got[k].isStatic, list[k].isStatic);
+                EXPECT_EQ(got[k].isDeadbody, list[k].isDeadbody);
+                EXPECT_EQ(got[k].go, list[k].go);
+            }
+            for (int caster : {1, 2, 3, 9}) {
+                int want = list.empty() || list.back().playerID == caster ? -1 : list.back().playerID;
+                ASSERT_EQ(grid->castCheck(key.first, key.second, caster), want) << "op " << op;
+            }
+        }
+    }
 }

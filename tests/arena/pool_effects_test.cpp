@@ -1,4 +1,6 @@
 // Object pools and the effect stack.
+#include <functional>
+
 #include "arena_fixture.h"
 
 using namespace arena_test;
@@ -112,4 +114,45 @@ TEST_F(ArenaPool, KillEffectJoinsTheSharedStack) {
     EXPECT_EQ(fx->createdCount(), 2);
     EXPECT_EQ(fx->particles.size(), 1u);
     EXPECT_TRUE(top->isPlaying());
+}
+
+TEST_F(ArenaPool, EachPoolHandsOutAndGrowsItsOwnList) {
+    engine::GameObject* eatable = world->createTemplate("Eatable");
+    eatable->tag = "Eatable";
+    engine::GameObject* ejected = world->createTemplate("Ejected");
+    ejected->tag = "Ejected";
+    pool->eatableObject = eatable;
+    pool->ejectedMass = ejected;
+    poolManager* pm = pool;
+    struct Case {
+        std::vector<engine::GameObject*>* list;
+        std::function<engine::GameObject*(Vec3)> spawn;
+        const char* tag;
+    };
+    const Case cases[] = {{&pm->eatableObjects, [pm](Vec3 at) { return pm->SpawnEatableObject(at); }, "Eatable"},
+                          {&pm->ejectedMasses, [pm](Vec3 at) { return pm->SpawnEjectedMass(at); }, "Ejected"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        auto& list = *c.list;
+        const size_t bodies = pm->bodyParts.size();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(c.spawn({1, 1, 0}), list[0]);
+        EXPECT_EQ(c.spawn({2, 2, 0}), list[1]);
+        engine::GameObject* grown = c.spawn({3, 3, 0});
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(grown, list[2]);
+        EXPECT_EQ(grown->tag, c.tag);
+        EXPECT_TRUE(grown->activeSelf());
+        EXPECT_EQ(grown->transform.position(), Vec3(3, 3, 0));
+        list[1]->SetActive(false);
+        EXPECT_EQ(c.spawn({4, 4, 0}), list[1]);
+        EXPECT_EQ(list[1]->transform.position(), Vec3(4, 4, 0));
+        EXPECT_EQ(pm->bodyParts.size(), bodies);
+    }
+    // Freeing an object of one pool does not hand it out from another.
+    pm->eatableObjects[0]->SetActive(false);
+    engine::GameObject* mass = pm->SpawnEjectedMass({0, 0, 0});
+    EXPECT_EQ(mass, pm->ejectedMasses.back());
+    EXPECT_EQ(pm->ejectedMasses.size(), 4u);
+    EXPECT_EQ(pm->SpawnEatableObject({0, 0, 0}), pm->eatableObjects[0]);
 }
