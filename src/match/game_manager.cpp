@@ -194,6 +194,9 @@ void GameManager::Update() {
         }
         if (p->IsPlayer()) {
             allPlayers.erase(allPlayers.begin() + std::ptrdiff_t(i));
+            // Killing the boss in this frame's contact pass has already ended the match;
+            // a second game over would count it twice.
+            if (gameState == GameState::GameOver) continue;
             StartCoroutine(GameOver());
             PlaySound("death");
             PlaySound("lose");

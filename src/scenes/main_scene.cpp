@@ -196,7 +196,10 @@ GameObject* MakeBurst(World& w, const std::string& name, int count, float speed,
 void buildMainScene(World& w) {
     RegisterArtSprites();
 
-    // The driver comes first: its Awake sets GameManager::instance for everyone else.
+    // The match clock ticks before the driver reads it, so the red timer and the boss
+    // battle come in the frame in which their second is reached. The driver comes next:
+    // its Awake sets GameManager::instance for everyone else.
+    auto* timer = Node(w, "BattleTimer", nullptr)->AddComponent<BattleTimer>();
     GameObject* gmObj = Node(w, "GameManager", nullptr);
     auto* gm = gmObj->AddComponent<GameManager>();
 
@@ -215,7 +218,6 @@ void buildMainScene(World& w) {
     Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
     auto* terrain = Node(w, "TerrainManager", nullptr)->AddComponent<TerrainManager>();
     gm->TerrainManager = terrain;
-    Node(w, "BattleTimer", nullptr);  // the component is added with its labels below
 
     // ---- arena templates
     GameObject* playerHead = MakeHead(w, "PlayerHead", 4000);
@@ -418,23 +420,27 @@ void buildMainScene(World& w) {
         lb->leaderList = list;
         gm->leaderboard = lb;
     }
+    // The red warning: a rim around the timer and the large countdown of the last seconds.
+    // The boss battle hides it, so the large "0:00" does not stay over the boss arena.
+    GameObject* red = Node(w, "RedTimer", classic);
+    Stretch(red);
+    gm->redTimer = red;
+    {
+        GameObject* rim = Node(w, "Rim", red);
+        Place(rim, {0.5f, 0}, {0, 22}, {316, 136});
+        Panel(rim, Color::rgb(0xe8413c, 0.92f));
+        Label(w, rim, "Warning", "BOSS INCOMING", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {520, 56});
+    }
+    ui::Text* bigTimer = Label(w, red, "BigTimer", "", 240, Color::rgb(0xfff1f0), {0.5f, 0.42f}, {0, 0},
+                               {800, 320});
+    bigTimer->outline = Color::rgb(0xb3261e, 0.9f);
     GameObject* timerObj = Node(w, "Timer", classic);
     Place(timerObj, {0.5f, 0}, {0, 30}, {300, 120});
     gui->timer = timerObj;
-    {
-        GameObject* red = Node(w, "RedTimer", timerObj);
-        Stretch(red, -8);
-        Panel(red, Color::rgb(0xe8413c, 0.92f));
-        Label(w, red, "Warning", "BOSS INCOMING", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {520, 56});
-        gm->redTimer = red;
-    }
     GameObject* timerBack = Node(w, "Back", timerObj);
     Stretch(timerBack);
     Panel(timerBack, palette::panel);
     ui::Text* timerText = Label(w, timerObj, "TimerText", "1:30", 72, palette::text, {0.5f, 0.5f}, {0, 0}, {300, 120});
-    ui::Text* bigTimer = Label(w, classic, "BigTimer", "", 240, Color::rgb(0xfff1f0), {0.5f, 0.42f}, {0, 0},
-                               {800, 320});
-    bigTimer->outline = Color::rgb(0xb3261e, 0.9f);
 
     GameObject* br = Node(w, "PanelBR", hud);
     Stretch(br);
@@ -534,7 +540,6 @@ void buildMainScene(World& w) {
         gm->loader = l;
     }
 
-    auto* timer = w.find("BattleTimer")->AddComponent<BattleTimer>();
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;
 

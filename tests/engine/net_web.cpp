@@ -121,17 +121,29 @@ LoopbackServer::Handler always(int status, std::string body = "",
 }
 
 // A port on loopback that nobody listens on.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+// A loopback port that refuses connections: bound but never listening, and held for as long
+// as the object lives, so that no other test process can take it meanwhile.
+class ClosedPort {
+public:
+    ClosedPort() {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        _port = ntohs(addr.sin_port);
+    }
+    ~ClosedPort() { close(_fd); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return _port; }
+
+private:
+    int _fd = -1;
+    int _port = 0;
+};
 
 // What the engine does every frame, until the request is finished or a safety limit passes.
 bool pumpUntilDone(WebClient& web, const RequestHandle& h, std::chrono::milliseconds limit = 5s) {
@@ -188,8 +200,9 @@ TEST_F(WebClientTest, ResultFollowsTheServersAnswer) {
 }
 
 TEST_F(WebClientTest, NothingListeningIsNotSuccess) {
+    ClosedPort closed;
     WebClient web;
-    RequestHandle h = web.get("http://127.0.0.1:" + std::to_string(closedPort()) + "/", 2.0f);
+    RequestHandle h = web.get("http://127.0.0.1:" + std::to_string(closed.port()) + "/", 2.0f);
     ASSERT_TRUE(pumpUntilDone(web, h));
     EXPECT_EQ(h.result(), WebResult::NoNetwork) << h.response().error;
     EXPECT_EQ(h.status(), 0);

@@ -1,7 +1,10 @@
 // The 90-second timer, the red warning, the boss battle and its two endings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "arena/collision_system.h"
+#include "engine/media/audio.h"
 #include "match/match_fixture.h"
 
 using namespace match_test;
@@ -25,15 +28,27 @@ struct BossFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(BossFixture, RedTimerAndLargeCountdownComeAt84Seconds) {
-    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 84; }, 90 * 60));
-    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));  // the driver checks next frame
-    m.step();
-    EXPECT_TRUE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));
-    std::string big = TextAt(m, "Canvas/HUD/PanelClassic/BigTimer");
+    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 83.9f; }, 90 * 60));
+    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/RedTimer"));
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/RedTimer/BigTimer"), "");
+    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 84; }, 60));
+    // The same frame that reaches 84 seconds shows the warning and the large countdown.
+    EXPECT_TRUE(m.shown("Canvas/HUD/PanelClassic/RedTimer"));
+    EXPECT_TRUE(m.shown("Canvas/HUD/PanelClassic/RedTimer/BigTimer"));
+    std::string big = TextAt(m, "Canvas/HUD/PanelClassic/RedTimer/BigTimer");
     EXPECT_TRUE(big == "0:06" || big == "0:05") << big;
     EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText"), big);
+    // The warning over the middle of the screen leaves the touches to the controls.
+    EXPECT_EQ(m.router.hit({760, 450}), m.find("Canvas/HUD/Joystick/MoveArea")->GetComponent<MoveJoystick>());
+    EXPECT_EQ(m.router.hit({1160, 450}), m.find("Canvas/HUD/Joystick/DashArea")->GetComponent<FireJoystick>());
     EXPECT_FALSE(Params::isBossBattle);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);
+}
+
+TEST_F(BossFixture, BossBattleStartsInTheFrameThatReachesNinetySeconds) {
+    ASSERT_TRUE(m.stepUntil([&] { return BattleTimer::timer >= 90; }, 95 * 60));
+    EXPECT_TRUE(Params::isBossBattle);
+    EXPECT_EQ(m.gm()._GameMode, GameMode::Boss);
 }
 
 TEST_F(BossFixture, AtNinetySecondsEveryBotDiesAndOneBossArrives) {
@@ -47,7 +62,8 @@ TEST_F(BossFixture, AtNinetySecondsEveryBotDiesAndOneBossArrives) {
 
     EXPECT_EQ(bots, 9);
     EXPECT_EQ(m.gm()._GameMode, GameMode::Boss);
-    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/Timer/RedTimer"));
+    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/RedTimer"));
+    EXPECT_FALSE(m.shown("Canvas/HUD/PanelClassic/RedTimer/BigTimer"));  // no large 0:00 over the fight
     EXPECT_TRUE(m.shown("Canvas/FaderBossFight"));
     EXPECT_FALSE(m.shown("Canvas/HUD/Joystick"));
     ASSERT_EQ(m.gm().allPlayers.size(), 2u);
@@ -64,8 +80,13 @@ TEST_F(BossFixture, AtNinetySecondsEveryBotDiesAndOneBossArrives) {
     engine::Vec3 at = b->head->Position();
     EXPECT_GE(at.x, 14.f);
     EXPECT_LE(at.x, 26.f);
-    // Every bot left its whole body on the ground.
+    // Every bot left its whole body on the ground, and no name floats where it died.
     EXPECT_GE(CollisionSystem::instance->deadBodyCount(), deadBefore + botParts);
+    std::vector<engine::ui::Text*> labels;
+    m.find("NameCanvas")->GetComponentsInChildren(labels);
+    int named = 0;
+    for (engine::ui::Text* t : labels) named += t->text().empty() ? 0 : 1;
+    EXPECT_EQ(named, 1);  // the boss's
 
     // The player neither moves nor steers during the fade.
     engine::Vec3 frozen = me->head->Position();
@@ -116,6 +137,26 @@ TEST_F(BossFixture, KillingTheBossWinsAndTheNextMatchStartsClean) {
     EXPECT_GT(m.gm().myPlayer->head->Position().x + m.gm().myPlayer->head->Position().y, 0.f);
 }
 
+TEST_F(BossFixture, BossKilledInTheFrameThePlayerDiesEndsTheMatchOnce) {
+    runToBoss();
+    m.seconds(4.2f);
+    m.beforeStep = nullptr;
+    engine::Audio::clearHistory();
+    int loads = m.world->sceneLoads();
+    boss()->Loose(0, true);
+    m.gm().myPlayer->Loose(1, false);  // cut in the same contact pass
+    m.step();
+    EXPECT_TRUE(m.shown("Canvas/WinBoss"));
+    EXPECT_EQ(Prefs::GetInt("battleCount", 0), 1);
+    EXPECT_TRUE(m.gm().allPlayers.empty());
+    auto played = engine::Audio::playedInFrame(m.world->frameCount());
+    EXPECT_EQ(std::count(played.begin(), played.end(), std::string("you_lose")), 0);
+    m.seconds(3.1f);
+    EXPECT_EQ(m.world->sceneLoads(), loads + 1);
+    EXPECT_EQ(Params::unlockAdsSkinCounter, 1);
+    EXPECT_EQ(Prefs::GetInt("battleCount", 0), 1);
+}
+
 TEST_F(BossFixture, DeathByTheBossEndsTheMatchAsALoss) {
     runToBoss();
     m.seconds(4.2f);
@@ -140,7 +181,7 @@ TEST(BossTimer, CountdownStopsAtZeroAndFreezesTheElapsedTime) {
     m.seconds(2.5f);
     EXPECT_TRUE(timer->isStop);
     EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText"), "0:00");
-    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/BigTimer"), "0:00");
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/RedTimer/BigTimer"), "0:00");
     float frozen = BattleTimer::timer;
     EXPECT_NEAR(frozen, 2.0f, 0.05f);
     m.seconds(1);

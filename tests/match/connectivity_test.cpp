@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "match/loopback_server.h"
@@ -74,6 +75,28 @@ TEST_F(MatchConnectivity, ServerThatNeverAnswersWithinTheTimeOutStartsNothing) {
     ASSERT_TRUE(m.press("Canvas/NoInternetPopup/CloseButton"));
     EXPECT_FALSE(m.shown("Canvas/NoInternetPopup"));
     EXPECT_TRUE(m.shown("Canvas/MainMenu/QuickMatchButton"));
+}
+
+TEST_F(MatchConnectivity, ErrorAnswerOrRefusedConnectionShowsTheNoInternetPopup) {
+    struct Case {
+        const char* what;
+        bool serverStaysUp;
+    } cases[] = {{"error status", true}, {"connection refused", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::Answer503);
+        std::string url = server->url();
+        if (!c.serverStaysUp) server.reset();  // nothing listens on the port any more
+        engine::Settings::set("connectivity_check_url", url);
+        ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(m.shown("Canvas/NoInternetPopup"));
+        EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
+        m.step(90);
+        EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
+        EXPECT_TRUE(m.gm().allPlayers.empty());
+        ASSERT_TRUE(m.press("Canvas/NoInternetPopup/CloseButton"));
+    }
 }
 
 TEST_F(MatchConnectivity, BadTimeOutSettingFallsBackToFourSeconds) {

@@ -1,6 +1,6 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 with an ephemeral port, for the connectivity check.
-// It either answers every request with 200 and an empty body, or accepts and never
+// It answers every request with 200 and an empty body, or with 503, or accepts and never
 // answers. It always stops within its lifetime.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,7 +18,7 @@ namespace match_test {
 
 class LoopbackServer {
 public:
-    enum class Mode { Answer200, NeverAnswer };
+    enum class Mode { Answer200, Answer503, NeverAnswer };
 
     explicit LoopbackServer(Mode mode, std::chrono::milliseconds lifetime = std::chrono::seconds(10))
         : _mode(mode), _deadline(std::chrono::steady_clock::now() + lifetime) {
@@ -63,7 +63,10 @@ private:
                 if (n <= 0) break;
                 req.append(buf, size_t(n));
             }
-            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const std::string reply = _mode == Mode::Answer200
+                                          ? "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                                          : "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n"
+                                            "Connection: close\r\n\r\n";
             send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(c);
         }

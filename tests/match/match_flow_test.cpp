@@ -8,8 +8,25 @@
 #include "engine/media/sprite_renderer.h"
 #include "match/auto_driver.h"
 #include "match/match_fixture.h"
+#include "scenes/loader_scene.h"
 
 using namespace match_test;
+
+TEST(MatchFlow, LoaderOpensMainTwoSecondsAfterItStarts) {
+    ResetProcessState(1);
+    engine::World w;
+    w.registerScene("Loader", buildLoaderScene);
+    registerGameScenes(w);
+    w.loadSceneNow("Loader");
+    for (int i = 0; i < 114; ++i) w.step();  // 1.9 s
+    EXPECT_EQ(w.sceneName(), "Loader");
+    EXPECT_EQ(GameManager::instance, nullptr);
+    for (int i = 0; i < 12; ++i) w.step();  // 2.1 s
+    EXPECT_EQ(w.sceneName(), "main");
+    ASSERT_NE(GameManager::instance, nullptr);
+    EXPECT_EQ(GameManager::instance->gameState, GameState::MainMenu);
+    EXPECT_EQ(w.sceneLoads(), 2);
+}
 
 TEST(MatchFlow, FreshProfileFirstQuickMatchSkipsCheckAndMeetsNineBots) {
     MatchWorld m;

@@ -6,6 +6,7 @@
 
 #include "arena/enemy_control.h"
 #include "engine/media/resources.h"
+#include "match/leaderboard_manager.h"
 #include "match/match_fixture.h"
 #include "match/name_script.h"
 
@@ -33,6 +34,57 @@ TEST(Roster, NewSnakesStartApartInsideTheSpawnSquare) {
         }
     }
     EXPECT_FLOAT_EQ(m.gm()._maxSize, 100);
+}
+
+TEST(Roster, SpawnEnemiesFollowsModeAndTournamentRound) {
+    struct Case {
+        const char* what;
+        GameMode mode;
+        bool tournament;
+        int round;
+        int bots;
+        float extent;
+        int minLength, maxLength;  // both included
+    } cases[] = {
+        {"quick match", GameMode::FastGame, false, 1, 12, 100, 60, 99},
+        {"battle royale", GameMode::BattleRoyale, false, 1, 30, 150, 90, 129},
+        {"boss", GameMode::Boss, false, 1, 0, 0, 0, 0},
+        {"tournament round 1", GameMode::Tournament, true, 1, 12, 100, 60, 99},
+        {"tournament round 2", GameMode::Tournament, true, 2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchWorld m;
+        Prefs::SetInt("battleCount", 1);
+        Params::playersBRLeftCount = 30;
+        Params::isTournament = c.tournament;
+        Params::currentTournametRound = c.round;
+        m.step(2);
+        m.gm()._GameMode = c.mode;
+        m.gm().SpawnEnemies();
+        const auto& all = m.gm().allPlayers;
+        ASSERT_EQ(int(all.size()), c.bots);
+        if (c.tournament && c.round > 1) {
+            // The bots of the previous round play on; nothing is prepared anew.
+            EXPECT_EQ(GameManager::enemyCount, 20);
+            EXPECT_TRUE(m.gm().leaderboard->playerList.empty());
+            continue;
+        }
+        EXPECT_EQ(GameManager::enemyCount, c.bots);
+        EXPECT_EQ(m.gm().leaderboard->playerList.size(), size_t(c.bots + 1));
+        for (Player* p : all) {
+            engine::Vec3 h = p->head->Position();
+            EXPECT_GE(h.x, 10.f);
+            EXPECT_LE(h.x, c.extent - 10);
+            EXPECT_GE(h.y, 10.f);
+            EXPECT_LE(h.y, c.extent - 10);
+            EXPECT_GE(p->length, float(c.minLength));
+            EXPECT_LE(p->length, float(c.maxLength));
+        }
+        if (c.bots > 0) {
+            EXPECT_FLOAT_EQ(m.gm()._maxSize, c.extent);
+        }
+    }
 }
 
 TEST(Roster, CrowdedArenaGivesUpAfter2500Candidates) {

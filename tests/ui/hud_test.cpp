@@ -25,6 +25,25 @@ TEST(HudMenu, FreshProfileMenuShowsBestScoreAndCoins) {
     EXPECT_EQ(TextAt(m, "Canvas/CoinInterface/Count"), "50");
     EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
     EXPECT_FALSE(m.shown("Canvas/Fader"));
+
+    // Any change of the coin count shows on the menu at once.
+    Items::setCoinCountPlayerHas(75);
+    EXPECT_EQ(TextAt(m, "Canvas/CoinInterface/Count"), "75");
+}
+
+TEST(HudMatch, ScoreLabelsFollowTheSnakeAndKeepTheBestOfTheMatch) {
+    MatchWorld m;
+    m.step(2);
+    m.startQuickMatch();
+    Player* me = m.gm().myPlayer;
+    me->Earn(100);
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/ScorePanel/Score"), std::to_string(me->score));
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/ScorePanel/MaxScore"), std::to_string(me->score));
+    int best = me->score;
+    me->Loose(6, false);
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/ScorePanel/Score"), std::to_string(me->score));
+    EXPECT_LT(me->score, best);
+    EXPECT_EQ(TextAt(m, "Canvas/HUD/ScorePanel/MaxScore"), std::to_string(best));
 }
 
 TEST(HudMatch, StartShowsTheHudAndItsControls) {
