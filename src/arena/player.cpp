@@ -151,6 +151,8 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
         engine::Vec3 at = obj ? obj->transform.position() : startPosition;
         BodyPart* part = NewPart(obj, at);
         SetPartSprite(part, i == n ? kKuyruk : kGovde);
+        // A pooled object may come back translucent: a ghost snake's lost part, since eaten.
+        if (part->Sprite) part->Sprite->color = engine::Color::white();
         part->partIndex = i;
         bodyParts.push_back(part);
         currentPath.addPointToHead(at);
@@ -377,7 +379,8 @@ void Player::SteerHeading() {
 }
 
 void Player::AdvanceHead(float speedFactor) {
-    if (!head) return;
+    // The advance is per frame, not per second; a paused frame (time scale 0) has none.
+    if (!head || engine::Time::deltaTime() <= 0) return;
     head->SetPosition(head->Position() + _direction * bodySize * 0.01f * speedScale * speedFactor);
 }
 

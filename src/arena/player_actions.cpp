@@ -32,6 +32,7 @@ void Player::EndFireJoystick() {
 
 void Player::CommonUpdate() {
     const float dt = engine::Time::deltaTime();
+    if (dt <= 0) return;  // paused: the dash decay is per frame and would run on
     const bool isPlayer = IsPlayer();
     // 1. The dash.
     if (isOnAttack) {

@@ -1,6 +1,12 @@
 // The dash, the boosters, immortality, the kill voice and the booster effects.
+#include <string>
+#include <vector>
+
 #include "arena/player_fx_manager.h"
 #include "arena_fixture.h"
+#include "engine/media/audio.h"
+#include "progression/xp_manager.h"
+#include "ui/audio_manager.h"
 
 using namespace arena_test;
 using engine::Vec3;
@@ -79,6 +85,25 @@ TEST_F(ArenaActions, DashDecaysEntersFinalPhaseAndEndsAt095) {
     // And a new dash can start.
     p->StartFireJoystick();
     EXPECT_TRUE(p->isOnAttack);
+}
+
+TEST_F(ArenaActions, PauseHoldsTheDashAndTheBoosters) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 100);
+    p->UseDoubleGrowBooster();
+    p->StartFireJoystick();
+    p->CommonUpdate();
+    const float speed = p->speedScale, attack = p->attackTime;
+    world->setTimeScale(0);
+    world->step();
+    for (int f = 0; f < 120; ++f) p->CommonUpdate();
+    EXPECT_EQ(p->speedScale, speed);
+    EXPECT_EQ(p->attackTime, attack);
+    EXPECT_FALSE(p->isNearEndOfAttack);
+    EXPECT_FLOAT_EQ(p->timeForDoubleGrowBooster, 30 - 1 / 60.f);
+    EXPECT_FLOAT_EQ(p->timeForGhostBooster, 4 - 1 / 60.f);
+    world->setTimeScale(1);
+    world->step();
+    EXPECT_EQ(FramesUntil(*p, [&] { return p->isNearEndOfAttack; }), 20);  // 21 frames in all
 }
 
 TEST_F(ArenaActions, BotPaysTheDashOnlySometimes) {
@@ -193,4 +218,75 @@ TEST_F(ArenaActions, PlayerFxManagerConsumesTheSignalsInOrder) {
     EXPECT_FALSE(gh->activeSelf());
     EXPECT_FALSE(Params::isPlayerGrowUsed);
     EXPECT_FALSE(Params::isPlayerGhostUsed);
+}
+
+// The sounds of the actions, heard through the sound player's history.
+struct ArenaActionSounds : ArenaActions {
+    XpManager* xp = nullptr;
+    void SetUp() override {
+        ArenaActions::SetUp();
+        world->createObject("AudioManager")->AddComponent<AudioManager>();
+        xp = world->createObject("Xp")->AddComponent<XpManager>();
+        world->step();
+        engine::Audio::clearHistory();
+    }
+    void TearDown() override {
+        ArenaActions::TearDown();
+        AudioManager::instance = nullptr;
+        XpManager::instance = nullptr;
+        engine::Audio::clearHistory();
+    }
+    static std::vector<std::string> Played() {
+        std::vector<std::string> out;
+        for (const auto& e : engine::Audio::history())
+            if (e.play) out.push_back(e.clip);
+        engine::Audio::clearHistory();
+        return out;
+    }
+};
+
+using Sounds = std::vector<std::string>;
+
+TEST_F(ArenaActionSounds, DashAndBoostersOfThePlayerAreHeardBotsAndImmortalityAreSilent) {
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 100);
+    p->StartImmortal();
+    EXPECT_EQ(Played(), Sounds{});
+    EXPECT_FALSE(Params::isPlayerGhostActive);
+    p->StartFireJoystick();
+    EXPECT_EQ(Played(), Sounds{"jump"});
+    p->isUsingGhostBooster = false;
+    p->UseGhostBooster();
+    EXPECT_EQ(Played(), Sounds{"ghost"});
+    p->UseDoubleGrowBooster();
+    EXPECT_EQ(Played(), Sounds{"growth"});
+
+    BotSnake* b = SpawnBot(2, {20, 20, 0}, 100);
+    b->StartFireJoystick();
+    b->UseGhostBooster();
+    b->UseDoubleGrowBooster();
+    EXPECT_EQ(Played(), Sounds{});
+}
+
+TEST_F(ArenaActionSounds, KillVoiceFollowsTheMatchKillCount) {
+    struct Case {
+        int earlierKills;
+        Sounds heard;  // "kill_8|9": either of the two
+    } cases[] = {{0, {"kill", "kill_1"}}, {4, {"kill", "kill_5"}}, {8, {"kill", "kill_9"}}, {11, {"kill", "kill_8|9"}}};
+    int id = 2;
+    for (const Case& c : cases) {
+        while (xp->KillCount() < c.earlierKills) xp->AddKill();
+        BotSnake* b = SpawnBot(id++, {20, 20, 0}, 60);
+        b->Loose(2, true);
+        ASSERT_TRUE(b->isDead);
+        EXPECT_EQ(xp->KillCount(), c.earlierKills + 1);
+        Sounds heard = Played();
+        if (c.heard.back() == "kill_8|9" && heard.size() == 2 && (heard[1] == "kill_8" || heard[1] == "kill_9"))
+            heard[1] = "kill_8|9";
+        EXPECT_EQ(heard, c.heard) << c.earlierKills;
+    }
+    // A death that is not the player's kill is silent and not counted.
+    BotSnake* b = SpawnBot(id, {20, 20, 0}, 60);
+    b->Loose(0, false);
+    EXPECT_EQ(Played(), Sounds{});
+    EXPECT_EQ(xp->KillCount(), 12);
 }

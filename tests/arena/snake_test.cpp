@@ -229,6 +229,11 @@ TEST_F(ArenaSnake, LooseAtFourAndSix) {
     EXPECT_EQ(SpriteName(b->bodyParts[3]), "Govde");  // a cut at 4 or 5 keeps the body sprite
     EXPECT_EQ(grid->deadBodyCount(), 5);
     EXPECT_NEAR(b->bodyParts[0]->Scale(), b->bodySize, 1e-6);
+    // A part grown after a cut is a fresh, live part, added later (index 0).
+    b->addBodyPart();
+    EXPECT_TRUE(b->bodyParts.back()->isLive);
+    EXPECT_EQ(b->bodyParts.back()->partIndex, 0);
+    EXPECT_EQ(b->bodyParts.back()->Position(), Vec3(-500, -500, 0));
 }
 
 TEST_F(ArenaSnake, LooseAtZeroAndAtCount) {
@@ -263,9 +268,11 @@ TEST_F(ArenaSnake, LostPartsBecomeDeadBodiesFromCutToTail) {
 TEST_F(ArenaSnake, BodyStacksOnHeadThenUnrollsSpaced) {
     BotSnake* b = SpawnBot(2, {50, 50, 0}, 60);
     b->_direction = b->tempDirection = {1, 0, 0};
-    Move(*b, {1, 0, 0});
+    b->RepositionBodyParts();
+    // The trail holds only the start point: every part is stacked exactly on the head.
     Vec3 h = b->head->Position();
-    for (int i = 1; i < b->partCount(); ++i) EXPECT_LT(Dist(b->bodyParts[size_t(i)]->Position(), h), 0.2f);
+    ASSERT_NE(h, Vec3(50, 50, 0));
+    for (int i = 1; i < b->partCount(); ++i) EXPECT_EQ(b->bodyParts[size_t(i)]->Position(), h) << i;
     for (int f = 0; f < 180; ++f) Move(*b, {1, 0, 0});
     // Straight line: parts 0.53 x the later part's scale apart, behind the head.
     for (int i = 1; i < b->partCount(); ++i) {
@@ -366,4 +373,129 @@ TEST_F(ArenaSnake, RepositionEntersHeadAndClearsTailCell) {
     EXPECT_EQ(e.back().playerID, 7);
     EXPECT_FALSE(e.back().isStatic);
     EXPECT_EQ(grid->entryCount(50, 50), 0);
+}
+
+namespace {
+// Body placement written out step by step on copies of the parts and of the trail (newest
+// point first), turning each part the moment it moves. Returns the index of the cursor.
+size_t PlaceAlongTrail(std::vector<GameObj>& parts, const std::vector<Vec3>& trail, Vec3 direction, float s) {
+    auto sqr = [](Vec3 a, Vec3 b) { return (a - b).sqrMagnitude(); };
+    size_t c = 0;
+    GameObj& h = parts[0];
+    h.SetPosition(h.Position() + direction * engine::Time::deltaTime() * 5.0f);
+    if (sqr(h.Position(), trail[c]) < (s * 0.53f) * (s * 0.53f) && c + 1 < trail.size()) ++c;
+    Vec3 prev = h.Position();
+    bool ranOut = false;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        GameObj& p = parts[i];
+        if (ranOut) {
+            p.SetPosition(prev);
+            continue;
+        }
+        const float g = p.Scale() * 0.53f;
+        float r = g;
+        if (sqr(prev, trail[c]) >= g * g) {
+            Vec3 to = prev + (trail[c] - prev).normalized() * g;
+            p.SetForwardAgle(p.Position(), to);
+            p.SetPosition(to);
+        } else {
+            Vec3 from = prev;
+            for (;;) {
+                p.SetForwardAgle(p.Position(), trail[c]);
+                p.SetPosition(trail[c]);
+                r -= (trail[c] - from).magnitude();
+                from = trail[c];
+                if (c + 1 == trail.size()) {
+                    ranOut = true;
+                    break;
+                }
+                ++c;
+                if (!(sqr(p.Position(), trail[c]) < r * r)) break;
+            }
+            p.SetPosition(ranOut ? prev : p.Position() + (trail[c] - p.Position()).normalized() * r);
+        }
+        prev = p.Position();
+    }
+    return c;
+}
+}  // namespace
+
+TEST_F(ArenaSnake, PlacementMatchesTheTrailWalkPartByPart) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 150);
+    const float scales[] = {1, 1, 1, 2.5f, 1, 0.5f, 1, 1};  // some frames take longer turns
+    for (int f = 0; f < 480; ++f) {
+        world->setTimeScale(scales[f % 8]);
+        world->step();
+        if (f % 40 == 39) b->Earn(4);          // new parts walk in from (-500, -500)
+        if (f == 300) b->Loose(12, false);
+        Vec3 input(std::cos(f * 0.05f) + 0.3f * std::sin(f * 0.31f), std::sin(f * 0.05f), 0);
+        b->setPlayerDirection(input);
+        b->SteerHeading();
+
+        std::vector<GameObj> want;
+        for (GameObj* part : b->bodyParts) {
+            GameObj copy;
+            copy._position = part->Position();
+            copy._scale = part->Scale();
+            copy._forwardAngle = part->ForwardAngle();
+            want.push_back(copy);
+        }
+        std::vector<Vec3> trail;
+        for (Point* p = b->currentPath.head; p; p = p->nextPoint) trail.push_back(p->position);
+        const size_t cursor = PlaceAlongTrail(want, trail, b->_direction, b->bodySize);
+
+        b->RepositionBodyParts();
+        ASSERT_EQ(b->partCount(), int(want.size()));
+        for (size_t i = 0; i < want.size(); ++i) {
+            const GameObj* part = b->bodyParts[i];
+            ASSERT_EQ(part->Position(), want[i].Position()) << "frame " << f << " part " << i;
+            ASSERT_EQ(part->ForwardAngle(), want[i].ForwardAngle()) << "frame " << f << " part " << i;
+            if (i > 0) {
+                ASSERT_EQ(part->gameObject()->transform.localRotation(), part->ForwardAngle());
+            }
+        }
+        // The trail is cut just behind the cursor.
+        ASSERT_EQ(b->currentPath.pointCount(), int(cursor + 1)) << "frame " << f;
+
+        b->AdvanceHead(1);
+        b->ClampHead();
+        b->RecordHead();
+    }
+    world->setTimeScale(1);
+}
+
+TEST_F(ArenaSnake, FreshPartsAreOpaqueEvenFromATranslucentPooledObject) {
+    // A ghost bot's dash leaves its last part translucent on the ground; once eaten, the
+    // object is free again and the next snake built takes it from the pool.
+    BotSnake* ghost = SpawnBot(2, {20, 20, 0}, 60);
+    ghost->UseGhostBooster();
+    engine::GameObject* lost = ghost->bodyParts.back()->gameObject();
+    ghost->Loose(ghost->partCount() - 1, false);
+    ASSERT_FLOAT_EQ(lost->GetComponent<engine::SpriteRenderer>()->color.a, 0.35f);
+    lost->SetActive(false);  // eaten
+
+    PlayerSnake* p = SpawnPlayer({50, 50, 0}, 60);
+    bool reused = false;
+    for (GameObj* part : p->bodyParts) {
+        reused |= part->gameObject() == lost;
+        EXPECT_EQ(part->Sprite->color, engine::Color::white());
+    }
+    EXPECT_TRUE(reused);
+}
+
+TEST_F(ArenaSnake, PausedFramesMoveNothing) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 80);
+    for (int f = 0; f < 120; ++f) Move(*b, Vec3(1, 0.5f, 0));
+    b->speedScale = 30;  // mid-dash
+    world->setTimeScale(0);
+    world->step();
+    Move(*b, Vec3(-1, 0.2f, 0));  // the body settles behind the last advance
+    std::vector<Vec3> before;
+    for (GameObj* part : b->bodyParts) before.push_back(part->Position());
+    for (int f = 0; f < 60; ++f) Move(*b, Vec3(-1, 0.2f, 0));
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(b->bodyParts[i]->Position(), before[i]) << i;
+    world->setTimeScale(1);
+    world->step();
+    Move(*b, Vec3(1, 0.5f, 0));
+    EXPECT_GT(Dist(b->head->Position(), before[0]), 0.3f);  // running again, at dash speed
 }
