@@ -75,19 +75,19 @@ bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObj
                 if (std::abs(i - ci) != ring && std::abs(j - cj) != ring) continue;  // ring only
                 if (i < 0 || j < 0 || i > maxCell || j > maxCell) continue;
                 if (cs->entryCount(i, j) == 0) continue;
-                for (const ColInfo& e : cs->cellEntries(i, j)) {
-                    if (!e.isStatic || !e.go || !e.go->activeInHierarchy()) continue;
-                    if (headScale < e.size || e.go == ignore) continue;
-                    Vec2 q = e.go->transform.position().xy();
-                    if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) continue;  // outside the boss arena
+                cs->forEachEatable(i, j, [&](float size, const engine::GameObject* go, bool) {
+                    if (!go || !go->activeInHierarchy()) return;
+                    if (headScale < size || go == ignore) return;
+                    Vec2 q = go->transform.position().xy();
+                    if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) return;  // outside the boss arena
                     float d = (q - from.xy()).sqrMagnitude();
                     if (!found || d < bestSq) {
                         bestSq = d;
                         out = q;
-                        *outObject = e.go;
+                        *outObject = go;
                         found = true;
                     }
-                }
+                });
             }
         }
         // Something in this ring: a farther ring cannot hold anything much nearer.

@@ -88,6 +88,12 @@ public:
     int cellCount() const { return int(_cells.size()); }
     int entryCount(int i, int j) const;                    // entries in cell (i, j)
     std::vector<ColInfo> cellEntries(int i, int j) const;  // a copy, oldest first
+    // Calls f(size, object, isDeadbody) for each eatable of the cell, oldest first; no copy.
+    template <class F>
+    void forEachEatable(int i, int j, F&& f) const {
+        if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return;
+        for (const StaticEntry& e : _cells[size_t(i + resolution * j)].statics) f(e.size, e.go, e.isDeadbody);
+    }
     int foodCount() const { return _foodCount; }           // food pellets in the grid
     int deadBodyCount() const { return _deadBodyCount; }   // dead-body entries in the grid
     int totalEntries() const { return _liveEntries; }
