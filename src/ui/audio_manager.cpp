@@ -1,5 +1,9 @@
 #include "ui/audio_manager.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "art/sound_synth.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -7,14 +11,28 @@
 
 namespace {
 
-// Synthesized once per process; scene loads reuse the clips.
+// Synthesized once per process, on all cores (it is most of the start-up time); scene loads
+// reuse the clips.
 const std::vector<Sound>& synthesizedSounds() {
     static const std::vector<Sound> sounds = [] {
+        const std::vector<std::string> names = art::allSoundNames();
+        std::vector<engine::SoundData> data(names.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < names.size();) data[k] = art::synthesize(names[k]);
+        };
+        {
+            const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
+            std::vector<std::jthread> pool;
+            for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+            work();
+        }
         std::vector<Sound> list;
-        for (const std::string& name : art::allSoundNames()) {
+        for (size_t k = 0; k < names.size(); ++k) {
+            const std::string& name = names[k];
             Sound s;
             s.name = name;
-            s.clip = engine::AudioClip::make(name, art::synthesize(name));
+            s.clip = engine::AudioClip::make(name, std::move(data[k]));
             if (name == "music") {
                 s.loop = true;
                 s.volume = 0.5f;
