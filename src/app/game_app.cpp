@@ -1,11 +1,14 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "app/script.h"
 #include "engine/backend/headless/headless_platform.h"
@@ -21,6 +24,25 @@
 
 namespace app {
 namespace {
+
+// Frames drawn in the window and how long each took (the last few thousand): logged at exit.
+struct DrawTimes {
+    static constexpr size_t kKept = 4096;
+    std::vector<double> ms = std::vector<double>(kKept);
+    size_t count = 0;
+    void add(double v) { ms[count++ % kKept] = v; }
+    std::string summary(double seconds) {
+        std::vector<double> v(ms.begin(), ms.begin() + std::ptrdiff_t(std::min(count, kKept)));
+        std::sort(v.begin(), v.end());
+        auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size())))]; };
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "Window: %lld frames in %.1f s (%.1f per second); drawing and presenting took %.2f ms (median), "
+                      "%.2f ms (95th percentile)",
+                      (long long)count, seconds, seconds > 0 ? double(count) / seconds : 0.0, at(0.5), at(0.95));
+        return line;
+    }
+};
 
 class WebPoll : public engine::FrameSystem {
 public:
@@ -150,6 +172,8 @@ int runGame(const Options& o, GameHooks hooks) {
                 if (!oneStep()) break;
         } else {
             using clock = std::chrono::steady_clock;
+            DrawTimes drawTimes;
+            const auto windowStart = clock::now();
             auto last = clock::now();
             double acc = 0;
             bool running = true;
@@ -170,9 +194,13 @@ int runGame(const Options& o, GameHooks hooks) {
                     if (limit >= 0 && world.frameCount() >= limit) break;
                 }
                 if (steps == 4) acc = std::min(acc, double(engine::World::kStep));
+                auto drawStart = clock::now();
                 platform->present(world);
+                drawTimes.add(std::chrono::duration<double, std::milli>(clock::now() - drawStart).count());
                 if (steps == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            if (drawTimes.count > 0)
+                Log::info(drawTimes.summary(std::chrono::duration<double>(clock::now() - windowStart).count()));
         }
 
         if (exitCode == 0 && !o.screenshotFile.empty()) {
