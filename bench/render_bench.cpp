@@ -1,11 +1,14 @@
 // Frame costs with many sprites: the engine step alone, and drawing in software at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/backend/sdl/offscreen.h"
 #include "engine/backend/sdl/scene_renderer.h"
+#include "engine/backend/sdl/soft_raster.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/media/sprite_renderer.h"
@@ -67,10 +70,12 @@ void drawBench(benchmark::State& state, bool rotated) {
     ui::Canvas::setScreenSize(1280, 720);
     sdl::SceneRenderer scene(target.renderer());
     scene.draw(f.world);  // textures made outside the timing
+    const long long before = allocationCount();
     for (auto _ : state) {
         scene.draw(f.world);
         SDL_RenderFlush(target.renderer());
     }
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
     state.counters["drawn"] = double(scene.stats().spritesDrawn);
     state.SetItemsProcessed(state.iterations() * kSprites);
 }
@@ -79,5 +84,48 @@ void BM_DrawSpritesSoftware(benchmark::State& state) { drawBench(state, false); 
 void BM_DrawRotatedSpritesSoftware(benchmark::State& state) { drawBench(state, true); }
 BENCHMARK(BM_DrawSpritesSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawRotatedSpritesSoftware)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone on a 1280x720 ARGB surface: 256-pixel tiles scaled to 160 pixels
+// over the whole screen, as the terrain is drawn, either opaque or tinted and translucent;
+// or small rotated quads.
+void rasterBench(benchmark::State& state, SDL_Color tint, bool rotated) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    Image tile(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) tile.at(x, y) = {Uint8(x), Uint8(y), Uint8(x ^ y), 255};
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    auto quad = [&](const float (&px)[4], const float (&py)[4]) {
+        int base = int(verts.size());
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; ++i) verts.push_back({{px[i], py[i]}, tint, {u[i], v[i]}});
+        for (int i : {0, 1, 2, 2, 3, 0}) indices.push_back(base + i);
+    };
+    if (rotated) {
+        Random rng;
+        rng.setSeed(3);
+        for (int i = 0; i < kSprites; ++i) {
+            float cx = rng.range(0.f, 1280.f), cy = rng.range(0.f, 720.f), a = rng.range(0.f, 6.283f);
+            float c = std::cos(a) * 10, s = std::sin(a) * 10;
+            quad({cx - c + s, cx + c + s, cx + c - s, cx - c - s}, {cy - s - c, cy + s - c, cy + s + c, cy - s + c});
+        }
+    } else {
+        for (float y = 0; y < 720; y += 160)
+            for (float x = 0; x < 1280; x += 160) quad({x, x + 160, x + 160, x}, {y, y, y + 160, y + 160});
+    }
+    for (auto _ : state) {
+        sdl::SoftTarget target(surface);
+        target.triangles(&tile, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+        benchmark::DoNotOptimize(surface->pixels);
+    }
+    SDL_FreeSurface(surface);
+}
+
+void BM_RasterOpaqueTiles(benchmark::State& state) { rasterBench(state, {255, 255, 255, 255}, false); }
+void BM_RasterTranslucentTiles(benchmark::State& state) { rasterBench(state, {40, 80, 120, 200}, false); }
+void BM_RasterRotatedQuads(benchmark::State& state) { rasterBench(state, {255, 255, 255, 255}, true); }
+BENCHMARK(BM_RasterOpaqueTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterTranslucentTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterRotatedQuads)->Unit(benchmark::kMillisecond);
 
 }  // namespace

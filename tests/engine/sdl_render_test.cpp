@@ -1,4 +1,5 @@
-// World drawing: camera view, sprites, sorting, tint, particles, and the PNG path.
+// World drawing: camera view, sprites, sorting, tint, particles, the PNG path, and drawing
+// straight into software surfaces.
 #include "sdl_test_util.h"
 
 #include "engine/media/particles.h"
@@ -172,6 +173,93 @@ TEST_F(SpriteDrawing, NoCameraGivesAnEmptyFrameAndBadSizesFail) {
     error.clear();
     EXPECT_FALSE(sdl::renderToPng(world, 10, 10, "/nonexistent-dir/x/shot.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+// ---- our own rasterising on software targets
+
+// Sprites plain, tinted, translucent, turned and flipped, particles, and canvas images.
+void busyScene(World& world) {
+    addCamera(world);
+    Image pic(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pic.at(x, y) = {Uint8(x * 16), Uint8(y * 16), Uint8(x < 8 ? 255 : 40), Uint8(x + y < 4 ? 0 : 255)};
+    auto patterned = Sprite::make("pattern", pic, 16);
+    auto add = [&](Vec3 pos, float degrees, Color tint, bool flip, int order) {
+        auto* r = world.createObject("S")->AddComponent<SpriteRenderer>();
+        r->transform().setPosition(pos);
+        r->transform().setRotation(degrees);
+        r->transform().setLocalScale({2.5f, 2.5f, 1});
+        r->sprite = patterned;
+        r->color = tint;
+        r->flipX = flip;
+        r->sortingOrder = order;
+    };
+    add({-2.6f, 2.2f, 0}, 0, Color::white(), false, 0);
+    add({2.4f, 2.1f, 0}, 33, Color(1, 0.5f, 0.2f, 1), false, 1);
+    add({-2.2f, -2.3f, 0}, -70, Color(1, 1, 1, 0.6f), true, 2);
+    add({1.9f, -1.8f, 0}, 0, Color(0.3f, 1, 1, 0.8f), true, 3);
+    auto* ps = world.createObject("Burst")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->burstCount = 6;
+    ps->speedMin = ps->speedMax = 0;
+    ps->sizeMin = ps->sizeMax = 1.5f;
+    ps->startColor = ps->endColor = Color(1, 1, 0.2f, 0.7f);
+    ps->Play();
+
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    canvas->AddComponent<ui::RectTransform>();
+    GameObject* panel = world.createObject("Panel", &canvas->transform);
+    panel->AddComponent<ui::RectTransform>()->place({0, 0}, {130, 610}, {520, 330});
+    auto* img = panel->AddComponent<ui::Image>();
+    auto framed = std::make_shared<Sprite>(*Sprite::make("frame", pic, 16));
+    for (int& b : framed->border) b = 4;
+    img->sprite = framed;
+    img->type = ui::Image::Type::Sliced;
+    img->color = Color(1, 1, 1, 0.9f);
+    GameObject* plain = world.createObject("Plain", &canvas->transform);
+    plain->AddComponent<ui::RectTransform>()->place({0, 0}, {990, 75}, {410, 250});
+    plain->AddComponent<ui::Image>()->color = Color(0.1f, 0.8f, 0.3f, 0.5f);
+}
+
+TEST(SoftwareDrawing, ImagesDrawnIntoTheSurfaceMatchSdlsOwnDrawing) {
+    World world;
+    busyScene(world);
+    Target ours(200, 200), sdls(200, 200);
+    sdls.scene.setTargetSurface(nullptr);  // every batch through SDL_RenderGeometry
+    Image a = ours.draw(world), b = sdls.draw(world);
+    ASSERT_EQ(a.pixels.size(), b.pixels.size());
+    // Edges may fall a pixel apart (SDL settles them on pixel corners); inside, colours agree.
+    int ink = 0, far = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        ink += !isBackground(b.pixels[i]);
+        far += !near(a.pixels[i], b.pixels[i], 24);
+    }
+    EXPECT_GT(ink, 10000);
+    EXPECT_LT(far, ink / 20) << far << " of " << ink;
+    EXPECT_EQ(ours.scene.stats().batches, sdls.scene.stats().batches);
+    EXPECT_EQ(ours.scene.stats().spritesDrawn, 4);
+}
+
+TEST(SoftwareDrawing, AWindowOfTheSoftwareRendererIsDrawnThroughItsSurface) {
+    World world;
+    Camera* cam = addCamera(world);
+    cam->transform().setPosition({30, 40, -10});
+    auto* r = world.createObject("S")->AddComponent<SpriteRenderer>();
+    r->transform().setPosition({30, 40, 0});
+    r->sprite = solidSprite(kRed);
+    WindowTarget target(100, 100);
+    if (!target.ok()) GTEST_SKIP() << "no software window: " << target.error;
+    Image shot = target.draw(world);
+    ASSERT_EQ(shot.width, 100);
+    Box b = inkBox(shot);
+    EXPECT_EQ(b.x0, 45);
+    EXPECT_EQ(b.y0, 45);
+    EXPECT_EQ(b.w(), 10);
+    EXPECT_EQ(b.h(), 10);
+    EXPECT_TRUE(near(shot.at(50, 50), kRed));
+    EXPECT_EQ(target.scene->stats().spritesDrawn, 1);
 }
 
 }  // namespace

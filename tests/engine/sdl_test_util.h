@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/backend/sdl/offscreen.h"
@@ -144,6 +145,49 @@ struct Target {
     Vec2 previous;
     sdl::Offscreen screen;
     sdl::SceneRenderer scene;
+};
+
+// A software renderer on a window of SDL's dummy video driver. Unlike an Offscreen's, it
+// queues its commands until they are flushed.
+struct WindowTarget {
+    WindowTarget(int w, int h) : previous(ui::Canvas::screenSize()) {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        std::string saved = driver ? driver : "";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (driver)
+            setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        if (video) window = SDL_CreateWindow("test", 0, 0, w, h, 0);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            error = SDL_GetError();
+            return;
+        }
+        scene = std::make_unique<sdl::SceneRenderer>(renderer);
+        ui::Canvas::setScreenSize(float(w), float(h));
+    }
+    ~WindowTarget() {
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ui::Canvas::setScreenSize(previous.x, previous.y);
+    }
+    bool ok() const { return scene != nullptr; }
+    Image draw(World& world) {
+        scene->draw(world);
+        SDL_RenderFlush(renderer);
+        return fromSurface(SDL_GetWindowSurface(window));
+    }
+
+    Vec2 previous;
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::SceneRenderer> scene;
+    std::string error;
 };
 
 }  // namespace sdltest

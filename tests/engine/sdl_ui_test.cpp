@@ -197,6 +197,40 @@ TEST_F(LabelDrawing, LabelIsRenderedOnceAndReusedUntilItChanges) {
     EXPECT_EQ(t.scene.cachedLabels(), 1u);
 }
 
+TEST_F(LabelDrawing, LabelsStayBetweenTheImagesDrawnBeforeAndAfterThem) {
+    // A red backdrop, a white label over it, then a green card over the label's right half.
+    // The label goes through SDL while the images do not: their order must hold anyway.
+    GameObject* canvas = screenCanvas();
+    widget(canvas, {0, 0}, {1920, 1080})->AddComponent<ui::Image>()->color = Color(1, 0, 0, 1);
+    GameObject* text = widget(canvas, {0, 0}, {1920, 1080});
+    auto* t = text->AddComponent<ui::Text>();
+    t->setText("MMMMMM");
+    t->fontSize = 160;
+    t->color = Color(1, 1, 1, 1);
+    widget(canvas, {960, 0}, {960, 1080})->AddComponent<ui::Image>()->color = Color(0, 1, 0, 1);
+    auto check = [&](const Image& shot, const char* what) {
+        int whiteLeft = 0, whiteRight = 0, redRight = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                Rgba8 p = shot.at(x, y);
+                bool white = p.r > 200 && p.g > 200 && p.b > 200;
+                (x < kW ? whiteLeft : whiteRight) += white;
+                redRight += x >= kW && p.r > 100;
+            }
+        EXPECT_GT(whiteLeft, 300) << what;
+        EXPECT_EQ(whiteRight, 0) << what;
+        EXPECT_EQ(redRight, 0) << what;
+        EXPECT_TRUE(near(shot.at(5, 5), kRed)) << what;
+    };
+    {
+        Target offscreen(kW * 2, kH * 2);
+        check(offscreen.draw(world), "offscreen");
+    }
+    WindowTarget window(kW * 2, kH * 2);
+    if (!window.ok()) GTEST_SKIP() << "no software window: " << window.error;
+    check(window.draw(world), "software window, whose renderer queues");
+}
+
 TEST(LabelScripts, CyrillicJapaneseKoreanAndTurkishRenderGlyphs) {
     for (const char* s : {"Привет", "日本語のテキスト", "한국어", "Şampiyon İğdır"}) {
         World w;

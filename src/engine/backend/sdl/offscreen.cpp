@@ -2,7 +2,18 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace engine::sdl {
+namespace {
+
+std::mutex g_liveMutex;
+std::vector<std::pair<const SDL_Renderer*, SDL_Surface*>> g_live;
+
+}  // namespace
 
 Offscreen::Offscreen(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -15,17 +26,34 @@ Offscreen::Offscreen(int width, int height) {
         return;
     }
     _renderer = SDL_CreateSoftwareRenderer(_surface);
-    if (!_renderer) _error = std::string("cannot make a software renderer: ") + SDL_GetError();
+    if (!_renderer) {
+        _error = std::string("cannot make a software renderer: ") + SDL_GetError();
+        return;
+    }
+    std::lock_guard lock(g_liveMutex);
+    g_live.emplace_back(_renderer, _surface);
 }
 
 Offscreen::~Offscreen() {
-    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_renderer) {
+        {
+            std::lock_guard lock(g_liveMutex);
+            std::erase_if(g_live, [this](const auto& e) { return e.first == _renderer; });
+        }
+        SDL_DestroyRenderer(_renderer);
+    }
     if (_surface) SDL_FreeSurface(_surface);
 }
 
 SDL_Surface* Offscreen::surface() {
     if (_renderer) SDL_RenderFlush(_renderer);
     return _surface;
+}
+
+SDL_Surface* Offscreen::surfaceOf(const SDL_Renderer* renderer) {
+    std::lock_guard lock(g_liveMutex);
+    auto it = std::find_if(g_live.begin(), g_live.end(), [&](const auto& e) { return e.first == renderer; });
+    return it == g_live.end() ? nullptr : it->second;
 }
 
 bool Offscreen::savePng(const std::string& path, std::string& error) {

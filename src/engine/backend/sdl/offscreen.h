@@ -20,6 +20,9 @@ public:
     SDL_Surface* surface();
     bool savePng(const std::string& path, std::string& error);
 
+    // The surface a live Offscreen's renderer draws into; null for other renderers.
+    static SDL_Surface* surfaceOf(const SDL_Renderer* renderer);
+
 private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;

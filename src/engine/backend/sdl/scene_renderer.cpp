@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/offscreen.h"
+#include "engine/backend/sdl/soft_raster.h"
 #include "engine/core/log.h"
 
 namespace engine::sdl {
@@ -49,8 +51,12 @@ Image circleImage(int size) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts)
-    : _renderer(renderer), _text(renderer, std::move(fonts)) {
-    _circle = makeTexture(renderer, circleImage(64));
+    : _renderer(renderer),
+      _software(isSoftware(renderer)),
+      _target(_software ? Offscreen::surfaceOf(renderer) : nullptr),
+      _text(renderer, std::move(fonts)),
+      _circleImage(circleImage(64)) {
+    _circle = makeTexture(renderer, _circleImage);
     _items.reserve(1024);
     _verts.reserve(4096);
     _indices.reserve(6144);
@@ -62,7 +68,31 @@ SceneRenderer::~SceneRenderer() {
     if (_circle) SDL_DestroyTexture(_circle);
 }
 
-SDL_Texture* SceneRenderer::textureFor(const Sprite& sprite) {
+void SceneRenderer::setTargetSurface(SDL_Surface* surface) {
+    _target = surface;
+    _targetGiven = true;
+}
+
+SDL_Surface* SceneRenderer::frameSurface() {
+    if (!_software || SDL_GetRenderTarget(_renderer)) return nullptr;
+    SDL_Surface* s = _target;
+    // A software window draws into its window surface, made again when the window resizes.
+    if (!s && !_targetGiven)
+        if (SDL_Window* window = SDL_RenderGetWindow(_renderer)) s = SDL_GetWindowSurface(window);
+    if (!s || !SoftTarget::supports(s)) return nullptr;
+    // Our pixels must land where SDL's would: the whole surface, unscaled.
+    int w = 0, h = 0;
+    float sx = 0, sy = 0;
+    SDL_Rect view{};
+    SDL_RenderGetScale(_renderer, &sx, &sy);
+    SDL_RenderGetViewport(_renderer, &view);
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w != s->w || h != s->h || sx != 1 || sy != 1 ||
+        view.x != 0 || view.y != 0 || view.w != w || view.h != h)
+        return nullptr;
+    return s;
+}
+
+bool SceneRenderer::useSprite(const Sprite& sprite) {
     // Sprite ids are never reused; a sprite without one is keyed by its image.
     uint64_t key = sprite.id ? sprite.id : (uint64_t(reinterpret_cast<uintptr_t>(sprite.image.get())) | (1ull << 63));
     auto [it, fresh] = _textures.try_emplace(key);
@@ -70,12 +100,19 @@ SDL_Texture* SceneRenderer::textureFor(const Sprite& sprite) {
     bool same = !fresh && !c.image.owner_before(sprite.image) && !sprite.image.owner_before(c.image);
     if (!same) {
         if (c.texture) SDL_DestroyTexture(c.texture);
-        c.texture = makeTexture(_renderer, *sprite.image);
+        c.texture = nullptr;
         c.image = sprite.image;
-        if (!c.texture) Log::error("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
     }
     c.lastUsed = _frame;
-    return c.texture;
+    if (!c.texture && !_surface) {
+        c.texture = makeTexture(_renderer, *sprite.image);
+        if (!c.texture) {
+            Log::error("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
+            return false;
+        }
+    }
+    use(c.texture, sprite.image.get());
+    return true;
 }
 
 void SceneRenderer::draw(World& world) {
@@ -89,9 +126,20 @@ void SceneRenderer::draw(World& world) {
     const Camera* cam = Camera::main();
     SDL_Color bg = toSdl(cam ? cam->backgroundColor : Color::black());
     SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(_renderer);
+    _surface = frameSurface();
+    if (_surface) {
+        SDL_RenderFlush(_renderer);  // whatever was queued before the frame goes under it
+        SoftTarget target(_surface);
+        target.clear({bg.r, bg.g, bg.b, 255});
+        if (!target.ok()) _surface = nullptr;
+    }
+    _sdlQueued = false;
+    if (!_surface) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderClear(_renderer);
+        _sdlQueued = true;
+    }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);  // untextured geometry blends with it
     if (cam && w > 0 && h > 0) drawWorld(*cam, w, h);
 
@@ -108,6 +156,8 @@ void SceneRenderer::draw(World& world) {
     _clips.clear();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _batchTexture = nullptr;
+    _batchImage = nullptr;
+    _surface = nullptr;
     _stats.textsRendered = _text.renderedThisFrame();
     _text.endFrame(_frame);
     sweep();
@@ -182,9 +232,7 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sr, const Camera&, Vec3 cam
             return;
         }
     }
-    SDL_Texture* tex = textureFor(s);
-    if (!tex) return;
-    use(tex);
+    if (!useSprite(s)) return;
     SDL_Color col = toSdl(sr.color);
     float u0 = sr.flipX ? 1.f : 0.f, u1 = 1 - u0;
     int base = int(_verts.size());
@@ -197,14 +245,14 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sr, const Camera&, Vec3 cam
 }
 
 void SceneRenderer::drawParticles(const ParticleSystem& ps, Vec3 camPos, float ppu, float w, float h) {
-    SDL_Texture* tex = _circle;
     float aspect = 1;
     if (ps.sprite && ps.sprite->image && !ps.sprite->image->empty()) {
-        tex = textureFor(*ps.sprite);
+        if (!useSprite(*ps.sprite)) return;
         aspect = float(ps.sprite->image->width) / float(ps.sprite->image->height);
+    } else {
+        if (!_circle && !_surface) return;
+        use(_circle, &_circleImage);
     }
-    if (!tex) return;
-    use(tex);
     for (const auto& p : ps.particles()) {
         float hh = p.size * 0.5f * ppu, hw = hh * aspect;
         float cx = w * 0.5f + (p.position.x - camPos.x) * ppu, cy = h * 0.5f - (p.position.y - camPos.y) * ppu;
@@ -268,9 +316,11 @@ void SceneRenderer::drawImage(const ui::Image& img, const ui::Rect& r, float sca
     if (r.w <= 0 || r.h <= 0 || img.color.a <= 0) return;
     const Sprite* sprite = img.sprite && img.sprite->image && !img.sprite->image->empty() ? img.sprite.get() : nullptr;
     // Plain colour: untextured geometry (a scaled 1-pixel texture can vanish under clipping).
-    SDL_Texture* tex = sprite ? textureFor(*sprite) : nullptr;
-    if (sprite && !tex) return;
-    use(tex);
+    if (sprite) {
+        if (!useSprite(*sprite)) return;
+    } else {
+        use(nullptr, nullptr);
+    }
     SDL_Color c = toSdl(img.color);
     float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
     ++_stats.imagesDrawn;
@@ -385,7 +435,7 @@ void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, fl
         x0 = std::round(x0);
         y0 = std::round(y0);
     }
-    use(label->texture);
+    use(label->texture, nullptr);
     quad(x0, y0, x0 + float(label->width) * scale, y0 + float(label->height) * scale, 0, 0, 1, 1,
          SDL_Color{255, 255, 255, byte(text.color.a)});
     ++_stats.textsDrawn;
@@ -393,10 +443,11 @@ void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, fl
 
 // ---- batching
 
-void SceneRenderer::use(SDL_Texture* tex) {
-    if (tex == _batchTexture) return;
+void SceneRenderer::use(SDL_Texture* tex, const Image* image) {
+    if (tex == _batchTexture && image == _batchImage) return;
     flush();
     _batchTexture = tex;
+    _batchImage = image;
 }
 
 void SceneRenderer::vertex(float x, float y, float u, float v, SDL_Color c) {
@@ -418,9 +469,19 @@ void SceneRenderer::flush() {
         _verts.clear();
         return;
     }
-    if (SDL_RenderGeometry(_renderer, _batchTexture, _verts.data(), int(_verts.size()), _indices.data(),
-                           int(_indices.size())) == 0)
+    if (_surface && (_batchImage || !_batchTexture)) {
+        // SDL's queue runs first, so that our pixels go over what it was asked to draw before.
+        if (_sdlQueued) SDL_RenderFlush(_renderer);
+        _sdlQueued = false;
+        SoftTarget target(_surface);
+        target.setClip(_clips.empty() ? nullptr : &_clips.back());
+        target.triangles(_batchImage, _verts.data(), int(_verts.size()), _indices.data(), int(_indices.size()));
         ++_stats.batches;
+    } else if (SDL_RenderGeometry(_renderer, _batchTexture, _verts.data(), int(_verts.size()), _indices.data(),
+                                  int(_indices.size())) == 0) {
+        ++_stats.batches;
+        _sdlQueued = true;
+    }
     _verts.clear();
     _indices.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one frame of the world with an SDL_Renderer: the camera's view of the sprites and
-// particles, then the canvases over it.
+// particles, then the canvases over it. On SDL's software renderer, batches of our own images
+// and plain colour are rasterised straight into the target surface instead (labels stay SDL's).
 #include <SDL.h>
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // The surface the software renderer draws into. An Offscreen's renderer and a software
+    // window's are found without this; null leaves every batch to SDL.
+    void setTargetSurface(SDL_Surface* surface);
+
     // Clears and draws the whole frame into the renderer's current target (no present).
     // UI layout uses ui::Canvas::screenSize(), which the caller keeps equal to the output.
     void draw(World& world);
@@ -49,12 +54,13 @@ private:
         const void* ptr;
     };
     struct CachedTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // made when SDL draws the image
         std::weak_ptr<const Image> image;
         uint64_t lastUsed = 0;
     };
 
-    SDL_Texture* textureFor(const Sprite& sprite);
+    bool useSprite(const Sprite& sprite);
+    SDL_Surface* frameSurface();
     void drawWorld(const Camera& cam, float w, float h);
     void drawSprite(const SpriteRenderer& sr, const Camera& cam, Vec3 camPos, float ppu, float w, float h);
     void drawParticles(const ParticleSystem& ps, Vec3 camPos, float ppu, float w, float h);
@@ -64,8 +70,8 @@ private:
     void drawText(const ui::Text& text, float x, float y, float w, float h, float fontPixels, float scale,
                   bool centreOnPoint);
 
-    // Batched textured triangles.
-    void use(SDL_Texture* tex);
+    // Batched textured triangles: a texture of SDL's, or an image of ours, or neither for plain colour.
+    void use(SDL_Texture* tex, const Image* image);
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color c);
     void vertex(float x, float y, float u, float v, SDL_Color c);
     void flush();
@@ -74,13 +80,20 @@ private:
     void sweep();
 
     SDL_Renderer* _renderer;
+    bool _software = false;
+    SDL_Surface* _target = nullptr;
+    bool _targetGiven = false;
+    SDL_Surface* _surface = nullptr;  // this frame's, when we draw into it
+    bool _sdlQueued = false;          // SDL commands not yet run
     TextRenderer _text;
+    Image _circleImage;
     SDL_Texture* _circle = nullptr;
     std::unordered_map<uint64_t, CachedTexture> _textures;
     std::vector<Item> _items;
     std::vector<SDL_Vertex> _verts;
     std::vector<int> _indices;
     SDL_Texture* _batchTexture = nullptr;
+    const Image* _batchImage = nullptr;
     std::vector<SDL_Rect> _clips;
     std::vector<ui::Text*> _worldTexts;
     RenderStats _stats;
