@@ -1,6 +1,7 @@
 // The whole frame step of a running quick match, headless.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "alloc_counter.h"
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/media/sprite_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "match/auto_driver.h"
@@ -131,6 +133,27 @@ void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {
         return;
     }
     engine::ui::Canvas::setScreenSize(1280, 720);
+    // Look where the most snake parts are, as a player in the thick of it would.
+    auto* gm = GameManager::instance;
+    engine::Camera* cam = engine::Camera::main();
+    if (gm && cam) {
+        const float halfH = cam->orthographicSize, halfW = halfH * 16.0f / 9.0f;
+        engine::Vec3 best = cam->gameObject()->transform.position();
+        int bestCount = -1;
+        for (auto* centre : gm->allPlayers) {
+            if (centre->isDead || !centre->head) continue;
+            const engine::Vec3 c = centre->head->Position();
+            int count = 0;
+            for (auto* p : gm->allPlayers)
+                for (auto* part : p->bodyParts)
+                    count += std::fabs(part->Position().x - c.x) < halfW && std::fabs(part->Position().y - c.y) < halfH;
+            if (count > bestCount) {
+                bestCount = count;
+                best = {c.x, c.y, best.z};
+            }
+        }
+        cam->gameObject()->transform.setPosition(best);
+    }
     engine::sdl::SceneRenderer scene(target.renderer());
     scene.draw(m.world);  // textures are made outside the timing
     for (auto _ : state) {
