@@ -35,7 +35,7 @@ public:
     void SetPosition(engine::Vec3 p) {          // stores, and moves the scene object
         _position = p;
         if (Transform) {
-            if (Transform->gameObject()->parentObject())
+            if (Transform->hasParent())
                 Transform->setPosition(p);
             else
                 Transform->setLocalPosition(p);  // a root object: the same as setPosition

@@ -211,3 +211,26 @@ TEST_F(LifecycleTest, ChildTransformFollowsParentRotationAndScale) {
     c->transform.setParent(nullptr);
     EXPECT_NEAR(c->transform.position().x, 3, 1e-5);
 }
+
+// Every way an object gets or loses a parent keeps the transform's own parent flag in step.
+TEST_F(LifecycleTest, ParentFlagFollowsEveryWayOfParenting) {
+    auto* p = world.createObject("p");
+    p->transform.setPosition({10, 0, 0});
+    auto* made = world.createObject("made", &p->transform);
+    EXPECT_TRUE(made->transform.hasParent());
+    made->transform.setParent(nullptr);
+    EXPECT_FALSE(made->transform.hasParent());
+    made->transform.setParent(&p->transform);
+    EXPECT_TRUE(made->transform.hasParent());
+
+    GameObject* tmpl = world.createTemplate("tmpl");
+    world.createObject("child", &tmpl->transform)->transform.setLocalPosition({1, 0, 0});
+    GameObject* copy = world.instantiate(*tmpl, Vec3{2, 0, 0}, &p->transform);
+    ASSERT_TRUE(copy->transform.hasParent());
+    const GameObject* copiedChild = copy->children().front().get();
+    EXPECT_TRUE(copiedChild->transform.hasParent());
+    EXPECT_NEAR(copiedChild->transform.position().x, 3, 1e-5);  // world position goes through both parents
+    GameObject* loose = world.instantiate(*tmpl, Vec3{4, 0, 0});
+    EXPECT_FALSE(loose->transform.hasParent());
+    EXPECT_NEAR(loose->transform.position().x, 4, 1e-5);
+}

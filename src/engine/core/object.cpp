@@ -18,7 +18,7 @@ Vec3 rotateZ(Vec3 v, float degrees) {
 // ---------------------------------------------------------------- Transform
 
 Transform* Transform::parent() const {
-    return _gameObject->_parent ? &_gameObject->_parent->transform : nullptr;
+    return _hasParent ? &_gameObject->_parent->transform : nullptr;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -81,6 +81,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> owned;
     w->detachFromParent(self, owned);
     self->_parent = np;
+    _hasParent = np != nullptr;
     if (np) {
         np->_children.push_back(std::move(owned));
         self->_isTemplate = np->_isTemplate;

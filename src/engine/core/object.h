@@ -65,6 +65,8 @@ public:
     void setLocalScale(Vec3 s) { _localScale = s; }
 
     Transform* parent() const;
+    // Kept beside the local values, so that moving a root object reads no other cache line.
+    bool hasParent() const { return _hasParent; }
     void setParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     Transform* getChild(int index) const;
@@ -83,6 +85,7 @@ private:
     Vec3 _localPosition{};
     float _localRotation = 0;
     Vec3 _localScale{1, 1, 1};
+    bool _hasParent = false;  // mirrors GameObject::_parent != nullptr
 };
 
 class Component {

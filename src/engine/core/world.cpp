@@ -41,6 +41,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     if (parent) {
         GameObject* p = parent->gameObject();
         raw->_parent = p;
+        raw->transform._hasParent = true;
         raw->_isTemplate = p->_isTemplate;
         raw->_activeInHierarchy = p->_activeInHierarchy && !raw->_isTemplate;
         p->_children.push_back(std::move(obj));
@@ -65,6 +66,7 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneMap& ma
     map.add(&src, raw);
     raw->tag = src.tag;
     raw->_parent = parent;
+    raw->transform._hasParent = parent != nullptr;
     raw->_activeSelf = src._activeSelf;
     raw->_activeInHierarchy = (parent ? parent->_activeInHierarchy : true) && src._activeSelf;
     raw->transform._localPosition = src.transform._localPosition;
