@@ -2,27 +2,23 @@
 
 #include "progression/params.h"
 
-static void show(engine::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void PlayerFxManager::Update() {
     if (Params::isPlayerGrowActive) {
-        show(fx_grow_1, true);
-        show(fx_grow_2, true);
+        engine::setActive(fx_grow_1, true);
+        engine::setActive(fx_grow_2, true);
         Params::isPlayerGrowActive = false;
     }
     if (Params::isPlayerGrowUsed) {
-        show(fx_grow_1, false);
-        show(fx_grow_2, false);
+        engine::setActive(fx_grow_1, false);
+        engine::setActive(fx_grow_2, false);
         Params::isPlayerGrowUsed = false;
     }
     if (Params::isPlayerGhostActive) {
-        show(fx_ghost, true);
+        engine::setActive(fx_ghost, true);
         Params::isPlayerGhostActive = false;
     }
     if (Params::isPlayerGhostUsed) {
-        show(fx_ghost, false);
+        engine::setActive(fx_ghost, false);
         Params::isPlayerGhostUsed = false;
     }
 }

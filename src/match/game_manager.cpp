@@ -33,10 +33,6 @@ int GameManager::enemyCount = 20;
 
 namespace {
 
-void Show(engine::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void PlaySound(const char* name) {
     if (AudioManager::instance) AudioManager::instance->Play(name);
 }
@@ -175,7 +171,7 @@ void GameManager::Update() {
     }
 
     if (!Params::isBossBattle) {
-        if (BattleTimer::timer >= 84) Show(redTimer, true);
+        if (BattleTimer::timer >= 84) engine::setActive(redTimer, true);
         if (BattleTimer::timer >= 90) StartBossBattle();
     }
 
@@ -250,8 +246,8 @@ void GameManager::PlayFastGame() {
         return;
     }
     StartCoroutine(CheckInternet([this](bool connected) {
-        Show(connected ? doubleMassPopup : noInternetPopup, true);
-        Show(loader, false);
+        engine::setActive(connected ? doubleMassPopup : noInternetPopup, true);
+        engine::setActive(loader, false);
     }));
 }
 
@@ -267,7 +263,7 @@ void GameManager::CheckGameMode(bool isRewarded) {
 }
 
 engine::Sequence GameManager::CheckInternet(std::function<void(bool)> action) {
-    Show(loader, true);
+    engine::setActive(loader, true);
     std::string url = engine::Settings::get("connectivity_check_url");
     if (url.empty()) {
         if (!g_loggedNoAddress) {
@@ -275,7 +271,7 @@ engine::Sequence GameManager::CheckInternet(std::function<void(bool)> action) {
             g_loggedNoAddress = true;
         }
         action(true);
-        Show(loader, false);
+        engine::setActive(loader, false);
         co_return;
     }
     _internetRequest = engine::Web::client().get(url, ConnectivityTimeout());
@@ -287,22 +283,22 @@ engine::Sequence GameManager::CheckInternet(std::function<void(bool)> action) {
     }
     action(ok);
     _internetRequest.release();
-    Show(loader, false);
+    engine::setActive(loader, false);
 }
 
 engine::Sequence GameManager::Fader(bool isRewarded) {
-    Show(mainMenu, false);
-    Show(fader, true);
+    engine::setActive(mainMenu, false);
+    engine::setActive(fader, true);
     PlaySound("whoosh_1");
     BattleTimer::isStart = true;
     co_await engine::wait(1.0f);
     StartGame(isRewarded);
     SpawnEnemies();
-    if (guiManager) Show(guiManager->timer, true);
+    if (guiManager) engine::setActive(guiManager->timer, true);
     co_await engine::wait(0.5f);
-    Show(panelClassic, true);
-    Show(panelBR, false);
-    Show(fader, false);
+    engine::setActive(panelClassic, true);
+    engine::setActive(panelBR, false);
+    engine::setActive(fader, false);
 }
 
 engine::ui::Text* GameManager::MakeNameLabel(engine::Vec3 position) {
@@ -436,7 +432,7 @@ engine::Sequence GameManager::GameOver() {
     int battles = Prefs::GetInt("battleCount", 0) + 1;
     Prefs::SetInt("battleCount", battles);
     Params::battleCount = battles;
-    if (guiManager) Show(guiManager->InGameMenuPanel, false);
+    if (guiManager) engine::setActive(guiManager->InGameMenuPanel, false);
     co_await engine::wait(3.0f);
 
     Params::unlockAdsSkinCounter += 1;
@@ -450,11 +446,11 @@ engine::Sequence GameManager::GameOver() {
 }
 
 void GameManager::ShowSkull() {
-    Show(skull, true);
+    engine::setActive(skull, true);
     Invoke("HideSkull", 1.0f);
 }
 
-void GameManager::HideSkull() { Show(skull, false); }
+void GameManager::HideSkull() { engine::setActive(skull, false); }
 
 // ---------------------------------------------------------------- battle royale
 
@@ -466,7 +462,7 @@ void GameManager::LeftPlayerBRCount() {
 }
 
 engine::Sequence GameManager::ShowBRResult() {
-    Show(winBR, true);
+    engine::setActive(winBR, true);
     PlaySound("firework");
     PlaySound("you_win");
     co_await engine::wait(3.0f);
@@ -476,8 +472,8 @@ engine::Sequence GameManager::ShowBRResult() {
 // ---------------------------------------------------------------- boss battle
 
 void GameManager::StartBossBattle() {
-    Show(redTimer, false);
-    Show(faderBossFight, true);
+    engine::setActive(redTimer, false);
+    engine::setActive(faderBossFight, true);
     if (myPlayer) myPlayer->isPause = true;
     _GameMode = GameMode::Boss;
     Params::isBossBattle = true;
@@ -488,7 +484,7 @@ void GameManager::StartBossBattle() {
     }
     if (allPlayers.size() > 1) allPlayers.resize(1);
     SpawnAIBoss(nullptr);
-    Show(joystick, false);
+    engine::setActive(joystick, false);
     Invoke("TransferPlayer", 4.0f);
 }
 
@@ -509,15 +505,15 @@ void GameManager::SpawnAIBoss(engine::ui::Text* label) {
 }
 
 void GameManager::TransferPlayer() {
-    Show(faderBossFight, false);
+    engine::setActive(faderBossFight, false);
     if (TerrainManager) TerrainManager->SetTerrain();
     if (myPlayer && myPlayer->head) myPlayer->head->SetPosition({3, 3, 0});
-    Show(joystick, true);
+    engine::setActive(joystick, true);
     if (myPlayer) myPlayer->isPause = false;
 }
 
 void GameManager::BossDefeat() {
-    Show(winBoss, true);
+    engine::setActive(winBoss, true);
     PlaySound("firework");
     PlaySound("you_win");
     StartCoroutine(GameOver());

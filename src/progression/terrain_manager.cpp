@@ -91,10 +91,6 @@ engine::GameObject* buildLand(const std::string& name, const engine::SpriteRef& 
     return land;
 }
 
-void setActive(engine::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 }  // namespace
 
 engine::GameObject* TerrainManager::BuildLand(int land, engine::Transform* parent) {
@@ -132,7 +128,7 @@ void TerrainManager::Show(std::vector<engine::GameObject*>& list, int index) {
         else if (&list == &bossLands) land = BuildBossLand(parent);
         else land = BuildBattleRoyaleLand(parent);
     }
-    setActive(land, true);
+    engine::setActive(land, true);
 }
 
 void TerrainManager::Start() { SetTerrain(); }
@@ -143,13 +139,13 @@ void TerrainManager::remapReferences(const engine::CloneMap& map) {
 }
 
 void TerrainManager::HideAll() {
-    for (engine::GameObject* o : classicLands) setActive(o, false);
+    for (engine::GameObject* o : classicLands) engine::setActive(o, false);
 }
 
 void TerrainManager::ShowOnlyClassic(int index) {
     HideAll();
-    for (engine::GameObject* o : bossLands) setActive(o, false);
-    for (engine::GameObject* o : brLands) setActive(o, false);
+    for (engine::GameObject* o : bossLands) engine::setActive(o, false);
+    for (engine::GameObject* o : brLands) engine::setActive(o, false);
     Show(classicLands, index);
 }
 

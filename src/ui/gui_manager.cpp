@@ -8,9 +8,6 @@
 #include "progression/skin_manager.h"
 
 namespace {
-void Show(engine::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 void Write(engine::ui::Text* t, int value) {
     if (t) t->setText(std::to_string(value));
 }
@@ -22,10 +19,10 @@ void GUiManager::Start() {
     Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
     Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
     Write(higheScoreEndGameTxt, Items::bestScore());
-    Show(mainMenuPanel, true);
-    Show(coinInterface, UseSkinManager());
+    engine::setActive(mainMenuPanel, true);
+    engine::setActive(coinInterface, UseSkinManager());
     Items::setCoinCountPlayerHas(Items::coinCountPlayerHas());
-    Show(InGameMenuPanel, false);
+    engine::setActive(InGameMenuPanel, false);
 }
 
 void GUiManager::SetStartGameUI() {
@@ -33,22 +30,22 @@ void GUiManager::SetStartGameUI() {
     Write(growBoosterCountTxtInGame, Items::doubleGrowBoosterYouHave());
     if (ghostBoosterTimeImage) ghostBoosterTimeImage->setFillAmount(1);
     if (growBoosterTimeImage) growBoosterTimeImage->setFillAmount(1);
-    Show(coinInterface, false);
-    Show(mainMenuPanel, false);
-    Show(InGameMenuPanel, true);
+    engine::setActive(coinInterface, false);
+    engine::setActive(mainMenuPanel, false);
+    engine::setActive(InGameMenuPanel, true);
 }
 
 void GUiManager::SetEndGameUI() {
     Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
     Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
-    if (UseSkinManager()) Show(coinInterface, true);
-    Show(InGameMenuPanel, false);
+    if (UseSkinManager()) engine::setActive(coinInterface, true);
+    engine::setActive(InGameMenuPanel, false);
     CheckFirstLogin();
 }
 
 void GUiManager::CheckFirstLogin() {
     bool first = Prefs::GetInt("battleCount", 0) == 0;
-    for (engine::GameObject* o : objToHide) Show(o, !first);
+    for (engine::GameObject* o : objToHide) engine::setActive(o, !first);
 }
 
 void GUiManager::remapReferences(const engine::CloneMap& m) {

@@ -205,4 +205,9 @@ private:
 
 inline Transform& Component::transform() const { return _gameObject->transform; }
 
+// Shows or hides an optional object (a scene setting that may be left empty).
+inline void setActive(GameObject* obj, bool active) {
+    if (obj) obj->SetActive(active);
+}
+
 }  // namespace engine
