@@ -1,8 +1,10 @@
-// Frame costs with many sprites: the engine step alone, and drawing in software at 1280x720.
+// Frame costs with many sprites: the engine step alone, and drawing in software at 1280x720;
+// and drawing a menu of widgets.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -12,7 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/media/sprite_renderer.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 
 using namespace engine;
 
@@ -84,6 +86,57 @@ void BM_DrawSpritesSoftware(benchmark::State& state) { drawBench(state, false); 
 void BM_DrawRotatedSpritesSoftware(benchmark::State& state) { drawBench(state, true); }
 BENCHMARK(BM_DrawSpritesSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawRotatedSpritesSoftware)->Unit(benchmark::kMillisecond);
+
+// A menu over an empty arena: rows of nested cards with icons and labels on two canvases.
+void BM_DrawMenuSoftware(benchmark::State& state) {
+    World world;
+    world.createObject("Camera")->AddComponent<Camera>();
+    auto canvas = [&](int order) {
+        GameObject* o = world.createObject("Canvas");
+        o->AddComponent<ui::Canvas>()->sortingOrder = order;
+        o->AddComponent<ui::RectTransform>();
+        return o;
+    };
+    auto widget = [&](GameObject* parent, Vec2 topLeft, Vec2 size, Color c) {
+        GameObject* o = world.createObject("Widget", &parent->transform);
+        o->AddComponent<ui::RectTransform>()->place({0, 0}, topLeft, size);
+        o->AddComponent<ui::Image>()->color = c;
+        return o;
+    };
+    const SpriteRef icon = partSprite({240, 210, 60, 255});
+    GameObject* menu = canvas(0);
+    for (int row = 0; row < 4; ++row) {
+        GameObject* strip = widget(menu, {60, 60 + 250.f * float(row)}, {1800, 220}, Color(0.1f, 0.2f, 0.3f, 0.8f));
+        for (int i = 0; i < 8; ++i) {
+            GameObject* card = widget(strip, {20 + 220.f * float(i), 10}, {200, 200}, Color(1, 1, 1, 0.9f));
+            widget(card, {50, 20}, {100, 100}, Color::white())->GetComponent<ui::Image>()->sprite = icon;
+            GameObject* caption = world.createObject("Label", &card->transform);
+            caption->AddComponent<ui::RectTransform>()->place({0, 0}, {0, 130}, {200, 60});
+            auto* label = caption->AddComponent<ui::Text>();
+            label->setText("Card " + std::to_string(row * 8 + i));
+            label->fontSize = 36;
+        }
+    }
+    widget(canvas(5), {660, 340}, {600, 400}, Color(0, 0, 0, 0.5f));
+
+    sdl::Offscreen target(1280, 720);
+    if (!target.ok()) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    ui::Canvas::setScreenSize(1280, 720);
+    sdl::SceneRenderer scene(target.renderer());
+    scene.draw(world);  // labels rendered outside the timing
+    const long long before = allocationCount();
+    for (auto _ : state) {
+        scene.draw(world);
+        SDL_RenderFlush(target.renderer());
+    }
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["images"] = double(scene.stats().imagesDrawn);
+    state.counters["labels"] = double(scene.stats().textsDrawn);
+}
+BENCHMARK(BM_DrawMenuSoftware)->Unit(benchmark::kMillisecond);
 
 // The rasteriser alone on a 1280x720 ARGB surface: 256-pixel tiles scaled to 160 pixels
 // over the whole screen, as the terrain is drawn, either opaque or tinted and translucent;

@@ -9,13 +9,7 @@ namespace engine::ui {
 namespace {
 
 Vec2 g_screen{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-
-struct Entry {
-    Canvas* canvas;
-    uint64_t order;
-};
-std::vector<Entry> g_entries;  // creation order
-uint64_t g_nextOrder = 0;
+std::vector<Canvas*> g_canvases;  // creation order
 
 }  // namespace
 
@@ -37,22 +31,20 @@ float Canvas::canvasToScreenScale() { return g_screen.y / kReferenceHeight; }
 
 void Canvas::onAttached() {
     if (gameObject()->isTemplate()) return;  // copies register themselves
-    g_entries.push_back({this, g_nextOrder++});
+    g_canvases.push_back(this);
 }
 
-void Canvas::onDetached() {
-    std::erase_if(g_entries, [this](const Entry& e) { return e.canvas == this; });
-}
+void Canvas::onDetached() { std::erase(g_canvases, this); }
 
 const std::vector<Canvas*>& Canvas::all() {
-    // The sorting order may change at any time, so sort on every call.
+    // The sorting order may change at any time, so sort on every call. There are only a few
+    // canvases: a stable insertion sort in a kept buffer, which allocates nothing once grown
+    // (std::stable_sort would take a scratch buffer every frame).
     static std::vector<Canvas*> sorted;
-    std::vector<Entry> entries = g_entries;
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& l, const Entry& r) {
-        return l.canvas->sortingOrder < r.canvas->sortingOrder;
-    });
-    sorted.clear();
-    for (auto& e : entries) sorted.push_back(e.canvas);
+    sorted.assign(g_canvases.begin(), g_canvases.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j]->sortingOrder < sorted[j - 1]->sortingOrder; --j)
+            std::swap(sorted[j], sorted[j - 1]);
     return sorted;
 }
 
@@ -104,40 +96,23 @@ Frame childFrame(const Frame& parent, const GameObject& obj) {
     return f;
 }
 
-Frame frameOf(const GameObject* obj) {
-    std::vector<const GameObject*> chain;  // obj first, root last
-    for (const GameObject* o = obj; o; o = o->parentObject()) chain.push_back(o);
-    size_t top = chain.size();  // index of the outermost canvas
-    for (size_t i = 0; i < chain.size(); ++i)
-        if (chain[i]->GetComponent<Canvas>()) top = i;
-    Frame f;
-    size_t next;
-    if (top < chain.size()) {
-        f = rootFrame(chain[top]->GetComponent<Canvas>());
-        next = top;  // the canvas object itself takes the canvas rect
-    } else {
-        f = rootFrame(nullptr);
-        next = chain.size();
-    }
-    while (next > 0) {
-        --next;
-        if (next == top) continue;
-        f = childFrame(f, *chain[next]);
-    }
-    return f;
+namespace {
+
+// The frame of `o` laid out from `top`, the canvas object it lies under (which itself takes
+// the canvas rect), or from the screen when `top` is null.
+Frame frameFrom(const GameObject* o, const GameObject* top) {
+    if (!o) return rootFrame(nullptr);
+    if (o == top) return rootFrame(top->GetComponent<Canvas>());
+    return childFrame(frameFrom(o->parentObject(), top), *o);
 }
 
-std::vector<Canvas*> drawnCanvases() {
-    std::vector<Canvas*> out;
-    for (Canvas* c : Canvas::all()) {
-        GameObject* o = c->gameObject();
-        if (c->renderMode != RenderMode::ScreenSpace || !o->activeInHierarchy() || o->isDestroyed()) continue;
-        bool nested = false;
-        for (GameObject* a = o->parentObject(); a && !nested; a = a->parentObject())
-            nested = a->GetComponent<Canvas>() != nullptr;
-        if (!nested) out.push_back(c);
-    }
-    return out;
+}  // namespace
+
+Frame frameOf(const GameObject* obj) {
+    const GameObject* top = nullptr;  // the outermost canvas
+    for (const GameObject* o = obj; o; o = o->parentObject())
+        if (o->GetComponent<Canvas>()) top = o;
+    return frameFrom(obj, top);
 }
 
 }  // namespace detail

@@ -55,7 +55,10 @@ public:
     Rect rect() const;
     // The parent's rect (the whole canvas at the top).
     Rect parentRect() const;
-    Vec2 size() const { return {rect().w, rect().h}; }
+    Vec2 size() const {
+        Rect r = rect();
+        return {r.w, r.h};
+    }
 
     // Convenience set-ups.
     void setAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }

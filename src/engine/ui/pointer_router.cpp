@@ -24,11 +24,22 @@ bool walk(GameObject* o, const detail::Frame& frame, Visit& visit) {
     return false;
 }
 
+// An active screen-space canvas with no canvas above it: nested ones are walked with their parent.
+bool walkedAtTop(const Canvas& c) {
+    const GameObject* o = c.gameObject();
+    if (c.renderMode != RenderMode::ScreenSpace || !o->activeInHierarchy() || o->isDestroyed()) return false;
+    for (const GameObject* a = o->parentObject(); a; a = a->parentObject())
+        if (a->GetComponent<Canvas>()) return false;
+    return true;
+}
+
 template <class Visit>
 void walkCanvases(Visit visit) {
-    for (Canvas* c : detail::drawnCanvases()) {
-        GameObject* root = c->gameObject();
-        if (walk(root, detail::rootFrame(c), visit)) return;
+    const std::vector<Canvas*>& canvases = Canvas::all();
+    // Index loop: a visitor may add a canvas.
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        if (walkedAtTop(*c) && walk(c->gameObject(), detail::rootFrame(c), visit)) return;
     }
 }
 
@@ -56,23 +67,19 @@ PointerHandler* liveHandler(const GameObject& obj, bool needsDrag) {
 }
 
 Hit hitTest(Vec2 point) {
-    Hit top;
-    GameObject* topObject = nullptr;
+    Hit top;  // a blocking graphic has no handler
     walkCanvases([&](GameObject* o, const Frame& f) {
         if (!f.rect().contains(point)) return false;
-        if (auto* h = liveHandler(*o, false)) {
+        if (auto* h = liveHandler(*o, false))
             top = {h, o};
-            topObject = o;
-        } else if (blocksRays(*o)) {
-            top = {};
-            topObject = o;
-        }
+        else if (blocksRays(*o))
+            top = {nullptr, o};
         return false;
     });
-    if (top.handler || !topObject) return top;
+    if (top.handler || !top.object) return top;
     // A plain graphic inside a widget (a button's icon) passes the press to that widget;
     // one with no widget above it blocks the press.
-    for (GameObject* a = topObject->parentObject(); a; a = a->parentObject()) {
+    for (GameObject* a = top.object->parentObject(); a; a = a->parentObject()) {
         if (a->isDestroyed() || !a->activeInHierarchy()) break;
         if (auto* h = liveHandler(*a, false)) return {h, a};
     }

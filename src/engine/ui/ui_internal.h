@@ -26,9 +26,6 @@ Frame childFrame(const Frame& parent, const GameObject& obj);
 Frame frameOf(const GameObject* obj);
 inline Rect rectOf(const GameObject* obj) { return frameOf(obj).rect(); }
 
-// Outermost active screen-space canvases, in draw order.
-std::vector<Canvas*> drawnCanvases();
-
 struct Hit {
     PointerHandler* handler = nullptr;
     GameObject* object = nullptr;
