@@ -87,26 +87,27 @@ TEST_F(SpriteDrawing, ScaleRotationAndFlipShapeTheQuad) {
     auto s = Sprite::make("halves", pic, 16);
     auto* r = sprite({0, 0, 0}, s);
     r->transform().setLocalScale({2, 0.5f, 1});
-
-    Image flat = renderViaPng(world, 100, 100);
-    EXPECT_NEAR(inkBox(flat).w(), 20, 1);
-    EXPECT_NEAR(inkBox(flat).h(), 5, 1);
-    EXPECT_TRUE(near(flat.at(43, 50), kRed));
-    EXPECT_TRUE(near(flat.at(57, 50), kBlue));
-
-    // 90 degrees counterclockwise: what faced right now faces up.
-    r->transform().setRotation(90);
-    Image turned = renderViaPng(world, 100, 100);
-    EXPECT_NEAR(inkBox(turned).w(), 5, 1);
-    EXPECT_NEAR(inkBox(turned).h(), 20, 1);
-    EXPECT_TRUE(near(turned.at(50, 43), kBlue));
-    EXPECT_TRUE(near(turned.at(50, 57), kRed));
-
-    r->transform().setRotation(0);
-    r->flipX = true;
-    Image flipped = renderViaPng(world, 100, 100);
-    EXPECT_TRUE(near(flipped.at(43, 50), kBlue));
-    EXPECT_TRUE(near(flipped.at(57, 50), kRed));
+    struct Case {
+        const char* what;
+        float degrees;
+        bool flip;
+        int w, h;
+        std::pair<int, int> red, blue;
+    };
+    const Case cases[] = {
+        {"flat", 0, false, 20, 5, {43, 50}, {57, 50}},
+        {"a quarter counterclockwise: what faced right now faces up", 90, false, 5, 20, {50, 57}, {50, 43}},
+        {"flipped", 0, true, 20, 5, {57, 50}, {43, 50}},
+    };
+    for (const Case& c : cases) {
+        r->transform().setRotation(c.degrees);
+        r->flipX = c.flip;
+        Image shot = renderViaPng(world, 100, 100);
+        EXPECT_NEAR(inkBox(shot).w(), c.w, 1) << c.what;
+        EXPECT_NEAR(inkBox(shot).h(), c.h, 1) << c.what;
+        EXPECT_TRUE(near(shot.at(c.red.first, c.red.second), kRed)) << c.what;
+        EXPECT_TRUE(near(shot.at(c.blue.first, c.blue.second), kBlue)) << c.what;
+    }
 }
 
 TEST_F(SpriteDrawing, HiddenDisabledAndOffscreenSpritesAreNotDrawn) {
@@ -207,27 +208,22 @@ void busyScene(World& world) {
     ps->startColor = ps->endColor = Color(1, 1, 0.2f, 0.7f);
     ps->Play();
 
-    GameObject* canvas = world.createObject("Canvas");
-    canvas->AddComponent<ui::Canvas>();
-    canvas->AddComponent<ui::RectTransform>();
-    GameObject* panel = world.createObject("Panel", &canvas->transform);
-    panel->AddComponent<ui::RectTransform>()->place({0, 0}, {130, 610}, {520, 330});
-    auto* img = panel->AddComponent<ui::Image>();
+    GameObject* canvas = addScreenCanvas(world);
+    auto* img = addWidget(world, canvas, {130, 610}, {520, 330})->AddComponent<ui::Image>();
     auto framed = std::make_shared<Sprite>(*Sprite::make("frame", pic, 16));
     for (int& b : framed->border) b = 4;
     img->sprite = framed;
     img->type = ui::Image::Type::Sliced;
     img->color = Color(1, 1, 1, 0.9f);
-    GameObject* plain = world.createObject("Plain", &canvas->transform);
-    plain->AddComponent<ui::RectTransform>()->place({0, 0}, {990, 75}, {410, 250});
-    plain->AddComponent<ui::Image>()->color = Color(0.1f, 0.8f, 0.3f, 0.5f);
+    addWidget(world, canvas, {990, 75}, {410, 250})->AddComponent<ui::Image>()->color = Color(0.1f, 0.8f, 0.3f, 0.5f);
 }
 
 TEST(SoftwareDrawing, ImagesDrawnIntoTheSurfaceMatchSdlsOwnDrawing) {
     World world;
     busyScene(world);
-    Target ours(200, 200), sdls(200, 200);
-    sdls.scene.setTargetSurface(nullptr);  // every batch through SDL_RenderGeometry
+    Target ours(200, 200);
+    SdlTarget sdls(200, 200);
+    ASSERT_TRUE(sdls.ok()) << SDL_GetError();
     Image a = ours.draw(world), b = sdls.draw(world);
     ASSERT_EQ(a.pixels.size(), b.pixels.size());
     // Edges may fall a pixel apart (SDL settles them on pixel corners); inside, colours agree.
@@ -238,7 +234,7 @@ TEST(SoftwareDrawing, ImagesDrawnIntoTheSurfaceMatchSdlsOwnDrawing) {
     }
     EXPECT_GT(ink, 10000);
     EXPECT_LT(far, ink / 20) << far << " of " << ink;
-    EXPECT_EQ(ours.scene.stats().batches, sdls.scene.stats().batches);
+    EXPECT_EQ(ours.scene.stats().batches, sdls.scene->stats().batches);
     EXPECT_EQ(ours.scene.stats().spritesDrawn, 4);
 }
 

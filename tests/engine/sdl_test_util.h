@@ -96,6 +96,20 @@ inline Camera* addCamera(World& world, float orthographicSize = 5) {
 
 inline SpriteRef solidSprite(Rgba8 c, int px = 16, float ppu = 16) { return Sprite::make("solid", Image(px, px, c), ppu); }
 
+inline GameObject* addScreenCanvas(World& world) {
+    GameObject* c = world.createObject("Canvas");
+    c->AddComponent<ui::Canvas>();
+    c->AddComponent<ui::RectTransform>();
+    return c;
+}
+
+// A widget at a canvas rect given by its top-left corner and size.
+inline GameObject* addWidget(World& world, GameObject* parent, Vec2 topLeft, Vec2 size) {
+    GameObject* o = world.createObject("Widget", &parent->transform);
+    o->AddComponent<ui::RectTransform>()->place({0, 0}, topLeft, size);
+    return o;
+}
+
 // A world with a camera at the origin looking at 10 by 10 world units (on a square image).
 class Scene : public ::testing::Test {
 protected:
@@ -113,44 +127,63 @@ protected:
         return r;
     }
 
-    GameObject* screenCanvas() {
-        GameObject* c = world.createObject("Canvas");
-        c->AddComponent<ui::Canvas>();
-        c->AddComponent<ui::RectTransform>();
-        return c;
-    }
-
-    // A widget at a canvas rect given by its top-left corner and size.
-    GameObject* widget(GameObject* parent, Vec2 topLeft, Vec2 size) {
-        GameObject* o = world.createObject("Widget", &parent->transform);
-        o->AddComponent<ui::RectTransform>()->place({0, 0}, topLeft, size);
-        return o;
-    }
+    GameObject* screenCanvas() { return addScreenCanvas(world); }
+    GameObject* widget(GameObject* parent, Vec2 topLeft, Vec2 size) { return addWidget(world, parent, topLeft, size); }
 
     World world;
     Camera* camera = nullptr;
 };
 
+// The UI screen size for a target's lifetime.
+struct ScreenSize {
+    ScreenSize(int w, int h) : previous(ui::Canvas::screenSize()) { ui::Canvas::setScreenSize(float(w), float(h)); }
+    ~ScreenSize() { ui::Canvas::setScreenSize(previous.x, previous.y); }
+    Vec2 previous;
+};
+
 // Draws straight into a software renderer, keeping the SceneRenderer (and its caches).
 struct Target {
     Target(int w, int h, sdl::FontFiles fonts = {})
-        : previous(ui::Canvas::screenSize()), screen(w, h), scene(screen.renderer(), std::move(fonts)) {
-        ui::Canvas::setScreenSize(float(w), float(h));
-    }
-    ~Target() { ui::Canvas::setScreenSize(previous.x, previous.y); }
+        : size(w, h), screen(w, h), scene(screen.renderer(), std::move(fonts)) {}
     Image draw(World& world) {
         scene.draw(world);
         return fromSurface(screen.surface());
     }
-    Vec2 previous;
+    ScreenSize size;
     sdl::Offscreen screen;
     sdl::SceneRenderer scene;
+};
+
+// SDL's software renderer on a surface of its own, which the scene renderer does not know:
+// every batch then goes through SDL_RenderGeometry.
+struct SdlTarget {
+    SdlTarget(int w, int h)
+        : size(w, h),
+          surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {
+        if (renderer) scene = std::make_unique<sdl::SceneRenderer>(renderer);
+    }
+    ~SdlTarget() {
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    bool ok() const { return scene != nullptr; }
+    Image draw(World& world) {
+        scene->draw(world);
+        SDL_RenderFlush(renderer);
+        return fromSurface(surface);
+    }
+    ScreenSize size;
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    std::unique_ptr<sdl::SceneRenderer> scene;
 };
 
 // A software renderer on a window of SDL's dummy video driver. Unlike an Offscreen's, it
 // queues its commands until they are flushed.
 struct WindowTarget {
-    WindowTarget(int w, int h) : previous(ui::Canvas::screenSize()) {
+    WindowTarget(int w, int h) : size(w, h) {
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         std::string saved = driver ? driver : "";
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -166,14 +199,12 @@ struct WindowTarget {
             return;
         }
         scene = std::make_unique<sdl::SceneRenderer>(renderer);
-        ui::Canvas::setScreenSize(float(w), float(h));
     }
     ~WindowTarget() {
         scene.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ui::Canvas::setScreenSize(previous.x, previous.y);
     }
     bool ok() const { return scene != nullptr; }
     Image draw(World& world) {
@@ -182,7 +213,7 @@ struct WindowTarget {
         return fromSurface(SDL_GetWindowSurface(window));
     }
 
-    Vec2 previous;
+    ScreenSize size;
     bool video = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

@@ -63,12 +63,7 @@ TEST(CanvasFill, FilledImagesCoverOnlyTheirShare) {
     for (const Case& c : cases) {
         World w;
         addCamera(w);
-        GameObject* canvas = w.createObject("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        canvas->AddComponent<ui::RectTransform>();
-        GameObject* o = w.createObject("Fill", &canvas->transform);
-        o->AddComponent<ui::RectTransform>()->place({0, 0}, {0, 0}, {1080, 1080});
-        auto* img = o->AddComponent<ui::Image>();
+        auto* img = addWidget(w, addScreenCanvas(w), {0, 0}, {1080, 1080})->AddComponent<ui::Image>();
         if (c.textured) img->sprite = solidSprite({255, 255, 255, 255}, 64);
         img->color = Color(0, 1, 0, 1);
         img->type = ui::Image::Type::Filled;
@@ -195,6 +190,11 @@ TEST_F(LabelDrawing, LabelIsRenderedOnceAndReusedUntilItChanges) {
     EXPECT_EQ(t.scene.stats().textsRendered, 1);
     EXPECT_GT(inkBox(third).w(), inkBox(first).w());
     EXPECT_EQ(t.scene.cachedLabels(), 1u);
+
+    text->enabled = false;  // a frame that draws no label renders none
+    t.draw(world);
+    EXPECT_EQ(t.scene.stats().textsDrawn, 0);
+    EXPECT_EQ(t.scene.stats().textsRendered, 0);
 }
 
 TEST_F(LabelDrawing, LabelsStayBetweenTheImagesDrawnBeforeAndAfterThem) {
@@ -235,11 +235,8 @@ TEST(LabelScripts, CyrillicJapaneseKoreanAndTurkishRenderGlyphs) {
     for (const char* s : {"Привет", "日本語のテキスト", "한국어", "Şampiyon İğdır"}) {
         World w;
         addCamera(w);
-        GameObject* canvas = w.createObject("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        canvas->AddComponent<ui::RectTransform>();
-        GameObject* o = w.createObject("Label", &canvas->transform);
-        o->AddComponent<ui::RectTransform>()->stretch();
+        GameObject* o = addWidget(w, addScreenCanvas(w), {0, 0}, {0, 0});
+        o->GetComponent<ui::RectTransform>()->stretch();
         auto* t = o->AddComponent<ui::Text>();
         t->setText(s);
         t->fontSize = 100;
@@ -295,12 +292,7 @@ TEST(LabelAlignment, AlignmentPlacesTheTextInItsRect) {
     for (Case c : {Case{A::UpperLeft, 0, 0}, Case{A::MiddleCenter, 1, 1}, Case{A::LowerRight, 2, 2}}) {
         World w;
         addCamera(w);
-        GameObject* canvas = w.createObject("Canvas");
-        canvas->AddComponent<ui::Canvas>();
-        canvas->AddComponent<ui::RectTransform>();
-        GameObject* o = w.createObject("Label", &canvas->transform);
-        o->AddComponent<ui::RectTransform>()->place({0, 0}, {200, 100}, {1500, 800});
-        auto* t = o->AddComponent<ui::Text>();
+        auto* t = addWidget(w, addScreenCanvas(w), {200, 100}, {1500, 800})->AddComponent<ui::Text>();
         t->setText("Menu");
         t->fontSize = 100;
         t->alignment = c.anchor;

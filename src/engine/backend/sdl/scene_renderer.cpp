@@ -20,7 +20,7 @@ bool isSoftware(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SDL_Texture* makeTexture(SDL_Renderer* r, const Image& img) {
+SDL_Texture* makeTexture(SDL_Renderer* r, const Image& img, bool software) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba8*>(img.pixels.data()), img.width,
                                                         img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -29,7 +29,7 @@ SDL_Texture* makeTexture(SDL_Renderer* r, const Image& img) {
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         // Filtered scaling costs several times more in software and gains little there.
-        SDL_SetTextureScaleMode(t, isSoftware(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return t;
 }
@@ -56,7 +56,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontFiles fonts)
       _target(_software ? Offscreen::surfaceOf(renderer) : nullptr),
       _text(renderer, std::move(fonts)),
       _circleImage(circleImage(64)) {
-    _circle = makeTexture(renderer, _circleImage);
+    _circle = makeTexture(renderer, _circleImage, _software);
     _items.reserve(1024);
     _verts.reserve(4096);
     _indices.reserve(6144);
@@ -68,16 +68,11 @@ SceneRenderer::~SceneRenderer() {
     if (_circle) SDL_DestroyTexture(_circle);
 }
 
-void SceneRenderer::setTargetSurface(SDL_Surface* surface) {
-    _target = surface;
-    _targetGiven = true;
-}
-
 SDL_Surface* SceneRenderer::frameSurface() {
     if (!_software || SDL_GetRenderTarget(_renderer)) return nullptr;
     SDL_Surface* s = _target;
     // A software window draws into its window surface, made again when the window resizes.
-    if (!s && !_targetGiven)
+    if (!s)
         if (SDL_Window* window = SDL_RenderGetWindow(_renderer)) s = SDL_GetWindowSurface(window);
     if (!s || !SoftTarget::supports(s)) return nullptr;
     // Our pixels must land where SDL's would: the whole surface, unscaled.
@@ -105,7 +100,7 @@ bool SceneRenderer::useSprite(const Sprite& sprite) {
     }
     c.lastUsed = _frame;
     if (!c.texture && !_surface) {
-        c.texture = makeTexture(_renderer, *sprite.image);
+        c.texture = makeTexture(_renderer, *sprite.image, _software);
         if (!c.texture) {
             Log::error("Renderer: cannot make a texture for sprite " + sprite.name + ": " + SDL_GetError());
             return false;
@@ -143,7 +138,7 @@ void SceneRenderer::draw(World& world) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);  // untextured geometry blends with it
     if (cam && w > 0 && h > 0) drawWorld(*cam, w, h);
 
-    float scale = ui::Canvas::screenSize().y > 0 ? ui::Canvas::canvasToScreenScale() : h / ui::Canvas::kReferenceHeight;
+    const float scale = ui::Canvas::canvasToScreenScale();
     for (ui::Canvas* canvas : ui::Canvas::all()) {
         GameObject* go = canvas->gameObject();
         if (!go || !go->activeInHierarchy()) continue;
@@ -186,14 +181,14 @@ void SceneRenderer::drawWorld(const Camera& cam, float w, float h) {
     float ppu = h / (2 * std::max(cam.orthographicSize, 1e-4f));
     for (const Item& it : _items) {
         if (it.kind == 0)
-            drawSprite(*static_cast<const SpriteRenderer*>(it.ptr), cam, camPos, ppu, w, h);
+            drawSprite(*static_cast<const SpriteRenderer*>(it.ptr), camPos, ppu, w, h);
         else
             drawParticles(*static_cast<const ParticleSystem*>(it.ptr), camPos, ppu, w, h);
     }
     flush();
 }
 
-void SceneRenderer::drawSprite(const SpriteRenderer& sr, const Camera&, Vec3 camPos, float ppu, float w, float h) {
+void SceneRenderer::drawSprite(const SpriteRenderer& sr, Vec3 camPos, float ppu, float w, float h) {
     const Sprite& s = *sr.sprite;
     const Transform& tr = sr.gameObject()->transform;
     Vec2 size = s.worldSize();
@@ -353,10 +348,9 @@ void SceneRenderer::drawImage(const ui::Image& img, const ui::Rect& r, float sca
     }
 
     if (img.type == ui::Image::Type::Filled && img.fillMethod == ui::Image::FillMethod::Horizontal) {
-        ui::Rect canvasRect{r.x / scale, r.y / scale, r.w / scale, r.h / scale};
-        ui::Rect f = img.filledRect(canvasRect);
+        ui::Rect f = img.filledRect(r);
         if (f.w <= 0 || f.h <= 0) return;
-        float fx0 = f.x * scale, fy0 = f.y * scale, fx1 = (f.x + f.w) * scale, fy1 = (f.y + f.h) * scale;
+        float fx0 = f.x, fy0 = f.y, fx1 = f.x + f.w, fy1 = f.y + f.h;
         quad(fx0, fy0, fx1, fy1, (fx0 - x0) / r.w, (fy0 - y0) / r.h, (fx1 - x0) / r.w, (fy1 - y0) / r.h, c);
         return;
     }

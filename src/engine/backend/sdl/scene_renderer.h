@@ -1,7 +1,8 @@
 #pragma once
 // Draws one frame of the world with an SDL_Renderer: the camera's view of the sprites and
-// particles, then the canvases over it. On SDL's software renderer, batches of our own images
-// and plain colour are rasterised straight into the target surface instead (labels stay SDL's).
+// particles, then the canvases over it. On SDL's software renderer of an Offscreen or a window,
+// batches of our own images and plain colour are rasterised straight into its surface instead
+// (labels stay SDL's); other renderers get every batch through SDL.
 #include <SDL.h>
 
 #include <cstdint>
@@ -34,10 +35,6 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // The surface the software renderer draws into. An Offscreen's renderer and a software
-    // window's are found without this; null leaves every batch to SDL.
-    void setTargetSurface(SDL_Surface* surface);
-
     // Clears and draws the whole frame into the renderer's current target (no present).
     // UI layout uses ui::Canvas::screenSize(), which the caller keeps equal to the output.
     void draw(World& world);
@@ -62,7 +59,7 @@ private:
     bool useSprite(const Sprite& sprite);
     SDL_Surface* frameSurface();
     void drawWorld(const Camera& cam, float w, float h);
-    void drawSprite(const SpriteRenderer& sr, const Camera& cam, Vec3 camPos, float ppu, float w, float h);
+    void drawSprite(const SpriteRenderer& sr, Vec3 camPos, float ppu, float w, float h);
     void drawParticles(const ParticleSystem& ps, Vec3 camPos, float ppu, float w, float h);
     void drawCanvasTree(GameObject* obj, float scale);
     void drawWorldCanvas(const ui::Canvas& canvas, const Camera* cam, float w, float h);
@@ -81,8 +78,7 @@ private:
 
     SDL_Renderer* _renderer;
     bool _software = false;
-    SDL_Surface* _target = nullptr;
-    bool _targetGiven = false;
+    SDL_Surface* _target = nullptr;   // an Offscreen's; a window's is looked up each frame
     SDL_Surface* _surface = nullptr;  // this frame's, when we draw into it
     bool _sdlQueued = false;          // SDL commands not yet run
     TextRenderer _text;

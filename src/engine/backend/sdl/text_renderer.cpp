@@ -141,11 +141,6 @@ void TextRenderer::buildChain(bool bold, int size) {
     }
 }
 
-bool TextRenderer::hasFonts() {
-    buildChain(true, 16);
-    return !_chain.empty();
-}
-
 bool TextRenderer::matches(Entry& e, const ui::Text& t, int px, int wrap) const {
     // Plain fields are cheap to compare every frame; the string only when the version moved.
     if (e.pixelSize != px || e.wrapWidth != wrap || e.bold != t.bold || e.rich != t.richText ||
@@ -159,10 +154,7 @@ bool TextRenderer::matches(Entry& e, const ui::Text& t, int px, int wrap) const 
 }
 
 const TextRenderer::Label* TextRenderer::label(const ui::Text& t, int px, int wrap, uint64_t frame) {
-    if (frame != _frame) {
-        _frame = frame;
-        _rendered = 0;
-    }
+    _frame = frame;
     if (!t.wrap) wrap = 0;
     auto [it, fresh] = _labels.try_emplace(&t);
     Entry& e = it->second;
@@ -351,6 +343,7 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
 }
 
 void TextRenderer::endFrame(uint64_t frame) {
+    _rendered = 0;
     if (frame < _lastSweep + 60) return;
     _lastSweep = frame;
     for (auto it = _labels.begin(); it != _labels.end();) {

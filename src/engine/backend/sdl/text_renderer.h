@@ -36,12 +36,11 @@ public:
     // text wraps. Rendered again only when something drawn changed. Null without fonts.
     const Label* label(const ui::Text& text, int pixelSize, int wrapWidth, uint64_t frame);
 
-    // Frees labels and fonts that were not used for a while.
+    // Ends the frame's count of rendered labels; frees labels and fonts not used for a while.
     void endFrame(uint64_t frame);
 
     int renderedThisFrame() const { return _rendered; }
     size_t cachedLabels() const { return _labels.size(); }
-    bool hasFonts();
 
 private:
     struct Entry {
