@@ -87,12 +87,7 @@ void InputField::refresh() {
         textComponent->richText = false;  // typed '<' is just a character
         textComponent->setText(_text);
     }
-    if (placeholder) {
-        bool show = _text.empty();
-        if (placeholder->gameObject() == gameObject() ? placeholder->enabled != show
-                                                      : placeholder->gameObject()->activeSelf() != show)
-            detail::showGraphic(placeholder, gameObject(), show);
-    }
+    detail::showGraphic(placeholder, gameObject(), _text.empty());
 }
 
 }  // namespace engine::ui

@@ -76,7 +76,7 @@ std::optional<std::pair<size_t, Color>> parseOpenTag(std::string_view s, size_t 
 
 struct Token {
     enum Kind { Literal, Open, Close } kind;
-    std::string text;  // the literal text, or the tag as written
+    std::string_view text;  // the literal text, or the tag as written
     Color color;
     bool matched = false;
 };
@@ -110,7 +110,7 @@ std::vector<Text::Run> Text::runs() const {
     std::string_view s = _text;
     size_t literalStart = 0;
     auto flushLiteral = [&](size_t end) {
-        if (end > literalStart) tokens.push_back({Token::Literal, std::string(s.substr(literalStart, end - literalStart)), {}});
+        if (end > literalStart) tokens.push_back({Token::Literal, s.substr(literalStart, end - literalStart), {}});
     };
     for (size_t i = 0; i < s.size();) {
         if (s[i] != '<') {
@@ -120,18 +120,18 @@ std::vector<Text::Run> Text::runs() const {
         if (auto tag = parseOpenTag(s, i)) {
             flushLiteral(i);
             open.push_back(tokens.size());
-            tokens.push_back({Token::Open, std::string(s.substr(i, tag->first)), tag->second});
+            tokens.push_back({Token::Open, s.substr(i, tag->first), tag->second});
             i += tag->first;
             literalStart = i;
         } else if (startsWithNoCase(s, i, "</color>")) {
             flushLiteral(i);
-            Token close{Token::Close, std::string(s.substr(i, 8)), {}};
+            Token close{Token::Close, s.substr(i, 8), {}};
             if (!open.empty()) {
                 tokens[open.back()].matched = true;
                 close.matched = true;
                 open.pop_back();
             }
-            tokens.push_back(std::move(close));
+            tokens.push_back(close);
             i += 8;
             literalStart = i;
         } else {
@@ -174,8 +174,6 @@ void Image::setSprite(SpriteRef s) {
     sprite = std::move(s);
     touch();
 }
-
-void Image::setColor(Color c) { Graphic::setColor(c); }
 
 Rect Image::filledRect(const Rect& r) const {
     if (type != Type::Filled || fillMethod != FillMethod::Horizontal) return r;

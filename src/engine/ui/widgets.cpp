@@ -173,9 +173,6 @@ void ScrollRect::setNormalizedPosition(float p) {
     }
 }
 
-void ScrollRect::OnPointerDown(const PointerEventData&) {}
-void ScrollRect::OnPointerUp(const PointerEventData&) {}
-
 void ScrollRect::OnDrag(const PointerEventData& e) {
     if (!content) return;
     Rect v = detail::rectOf(gameObject()), c = content->rect();

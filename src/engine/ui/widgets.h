@@ -95,7 +95,6 @@ public:
     float fillAmount() const { return _fill; }
     void setFillAmount(float f);  // clamped into [0, 1]
     void setSprite(SpriteRef s);
-    void setColor(Color c);
 
     // Horizontal: the visible part of the rect. Radial360: whether a point at the given
     // local offset (y down, from the centre) is inside the filled sector (start at the top).
@@ -200,9 +199,7 @@ public:
     bool vertical = false;
     float normalizedPosition() const;  // 0 at the start, 1 at the end
     void setNormalizedPosition(float p);
-    void OnPointerDown(const PointerEventData&) override;
     void OnDrag(const PointerEventData&) override;
-    void OnPointerUp(const PointerEventData&) override;
     bool acceptsPointer() const override { return isActiveAndEnabled(); }
     void remapReferences(const CloneMap& m) override { content = m.map(content); }
 

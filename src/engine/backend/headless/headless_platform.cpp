@@ -14,9 +14,7 @@ public:
     bool pumpEvents(World&) override { return true; }
     void present(World&) override {}
     bool screenshot(World& world, const std::string& path, std::string& error) override {
-        bool ok = sdl::renderToPng(world, _w, _h, path, error);
-        ui::Canvas::setScreenSize(ui::Canvas::kReferenceWidth, ui::Canvas::kReferenceHeight);
-        return ok;
+        return sdl::renderToPng(world, _w, _h, path, error);  // puts the screen size back
     }
     bool headless() const override { return true; }
 

@@ -117,16 +117,11 @@ private:
         if (w > 0 && h > 0) ui::Canvas::setScreenSize(float(w), float(h));
     }
 
-    Vec2 canvasSize() const {
-        Vec2 s = ui::Canvas::screenSize();
-        return ui::Canvas::canvasSize(s.x, s.y);
-    }
-
     // Window coordinates (points, which differ from pixels on high-DPI screens) to canvas units.
     Vec2 fromWindow(float x, float y) const {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(_window, &ww, &wh);
-        Vec2 c = canvasSize();
+        Vec2 c = ui::Canvas::size();
         return {ww > 0 ? x * c.x / float(ww) : 0, wh > 0 ? y * c.y / float(wh) : 0};
     }
 
@@ -137,7 +132,7 @@ private:
 
     void finger(World& world, const SDL_TouchFingerEvent& f, Uint32 type) {
         if (f.touchId == SDL_MOUSE_TOUCHID) return;  // made from the mouse, which is finger 0 already
-        Vec2 c = canvasSize();
+        Vec2 c = ui::Canvas::size();
         Vec2 pos{f.x * c.x, f.y * c.y};
         auto it = std::find_if(_fingers.begin(), _fingers.end(), [&](const auto& p) { return p.first == f.fingerId; });
         if (type == SDL_FINGERDOWN) {
@@ -219,7 +214,7 @@ bool renderToPng(World& world, int width, int height, const std::string& path, s
         scene.draw(world);
         SDL_RenderFlush(target.renderer());
     }
-    if (previous.x > 0 && previous.y > 0) ui::Canvas::setScreenSize(previous.x, previous.y);
+    ui::Canvas::setScreenSize(previous.x, previous.y);
     return target.savePng(path, error);
 }
 
