@@ -26,22 +26,17 @@ engine::Color toColor(engine::Rgba8 c) {
     return {float(c.r) / 255.f, float(c.g) / 255.f, float(c.b) / 255.f, float(c.a) / 255.f};
 }
 
-engine::SpriteRef tileSprite(const std::string& name, engine::Image (*paint)()) {
-    return engine::Sprite::make(name, paint(), float(art::kTerrainTileSize) / kTileWorldSize);
+engine::SpriteRef tileSprite(const std::string& name, engine::Image image) {
+    return engine::Sprite::make("terrain_" + name, std::move(image), float(art::kTerrainTileSize) / kTileWorldSize);
 }
 
-// Painted once per process: six classic tiles, then boss and battle royale.
-const std::array<engine::SpriteRef, 8>& tiles() {
-    static const std::array<engine::SpriteRef, 8> t = [] {
-        std::array<engine::SpriteRef, 8> a;
-        for (int i = 0; i < art::kClassicLandCount; ++i)
-            a[size_t(i)] = engine::Sprite::make(std::string("terrain_") + kLandNames[i], art::paintTerrainTile(i),
-                                                float(art::kTerrainTileSize) / kTileWorldSize);
-        a[6] = tileSprite("terrain_Boss", &art::paintBossTerrainTile);
-        a[7] = tileSprite("terrain_BattleRoyale", &art::paintBattleRoyaleTerrainTile);
-        return a;
-    }();
-    return t;
+// Each tile is painted the first time a land needs it, then kept for the whole process:
+// most sessions never see most lands.
+const engine::SpriteRef& classicTile(int land) {
+    static std::array<engine::SpriteRef, art::kClassicLandCount> tiles;
+    engine::SpriteRef& tile = tiles[size_t(land)];
+    if (!tile) tile = tileSprite(kLandNames[land], art::paintTerrainTile(land));
+    return tile;
 }
 
 // A 1 x 1 world-unit white square, tinted and stretched for the edge and the outside.
@@ -95,16 +90,18 @@ engine::GameObject* buildLand(const std::string& name, const engine::SpriteRef& 
 
 engine::GameObject* TerrainManager::BuildLand(int land, engine::Transform* parent) {
     if (land < 0 || land >= art::kClassicLandCount) return nullptr;
-    return buildLand(std::string("Land_") + kLandNames[land], tiles()[size_t(land)], 100.0f, art::arenaColors(land),
+    return buildLand(std::string("Land_") + kLandNames[land], classicTile(land), 100.0f, art::arenaColors(land),
                      parent);
 }
 
 engine::GameObject* TerrainManager::BuildBossLand(engine::Transform* parent) {
-    return buildLand("Land_Boss", tiles()[6], 40.0f, art::bossArenaColors(), parent);
+    static const engine::SpriteRef tile = tileSprite("Boss", art::paintBossTerrainTile());
+    return buildLand("Land_Boss", tile, 40.0f, art::bossArenaColors(), parent);
 }
 
 engine::GameObject* TerrainManager::BuildBattleRoyaleLand(engine::Transform* parent) {
-    return buildLand("Land_BattleRoyale", tiles()[7], 150.0f, art::battleRoyaleArenaColors(), parent);
+    static const engine::SpriteRef tile = tileSprite("BattleRoyale", art::paintBattleRoyaleTerrainTile());
+    return buildLand("Land_BattleRoyale", tile, 150.0f, art::battleRoyaleArenaColors(), parent);
 }
 
 void TerrainManager::Awake() {

@@ -208,6 +208,30 @@ TEST_F(TerrainLands, EveryLandLooksDifferent) {
     EXPECT_EQ(TerrainManager::BuildLand(6, nullptr), nullptr);
 }
 
+// Every scene load builds its lands anew; the tiles they show must not be painted again.
+TEST_F(TerrainLands, TilesArePaintedOncePerProcess) {
+    auto tileOf = [](engine::GameObject* land) {
+        std::vector<engine::SpriteRenderer*> renderers;
+        land->GetComponentsInChildren(renderers);
+        return renderers.front()->sprite;
+    };
+    struct Case {
+        const char* land;
+        engine::GameObject* (*build)();
+    };
+    const Case cases[] = {
+        {"Fields", [] { return TerrainManager::BuildLand(0, nullptr); }},
+        {"Ice", [] { return TerrainManager::BuildLand(5, nullptr); }},
+        {"boss", [] { return TerrainManager::BuildBossLand(nullptr); }},
+        {"battle royale", [] { return TerrainManager::BuildBattleRoyaleLand(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        engine::SpriteRef first = tileOf(c.build());
+        ASSERT_TRUE(first) << c.land;
+        EXPECT_EQ(tileOf(c.build()), first) << c.land;
+    }
+}
+
 TEST_F(TerrainLands, SceneSuppliedLandsAreUsedAsTheyAre) {
     engine::GameObject* go = world->createObject("Terrain2");
     auto* t = go->AddComponent<TerrainManager>();
