@@ -47,7 +47,9 @@ float sinCycle(float phase) {
     return -y;
 }
 
-float wrapPhase(float phase) { return phase - float(int(phase)); }
+// Phases advance by less than a cycle per sample, so one subtraction wraps them; it keeps the
+// float-to-int round trip out of the per-sample dependency chain.
+float wrapPhase(float phase) { return phase >= 1.0f ? phase - 1.0f : phase; }
 
 float polyBlep(float t, float dt) {
     if (t < dt) {
