@@ -2,11 +2,13 @@
 // Float colours, signed-distance shapes and coverage compositing onto engine::Image.
 // Coordinates are pixel units with y growing downwards (image rows); pixel centres sit at +0.5.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/media/image.h"
 
 namespace art {
@@ -44,14 +46,13 @@ inline float smoothstep(float e0, float e1, float x) {
 // Alpha coverage of a pixel whose centre lies at signed distance d (pixels) from an edge.
 inline float coverage(float d) { return clamp01(0.5f - d); }
 
-struct Vec2 {
-    float x = 0, y = 0;
-};
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }
+using engine::Vec2;
+inline float length(Vec2 a) { return a.magnitude(); }
+// The cubic Bezier curve through c[0] and c[3] with c[1], c[2] as control points.
+inline Vec2 bezier(const std::array<Vec2, 4>& c, float t) {
+    float s = 1.0f - t;
+    return c[0] * (s * s * s) + c[1] * (3 * s * s * t) + c[2] * (3 * s * t * t) + c[3] * (t * t * t);
+}
 
 // Signed distances: negative inside.
 inline float sdCircle(Vec2 p, Vec2 c, float r) { return length(p - c) - r; }

@@ -54,11 +54,6 @@ struct TaperedPath {
     float r0, r1;
 };
 
-Vec2 bezier(const std::array<Vec2, 4>& c, float t) {
-    float s = 1.0f - t;
-    return c[0] * (s * s * s) + c[1] * (3 * s * s * t) + c[2] * (3 * s * t * t) + c[3] * (t * t * t);
-}
-
 Box pathBox(const TaperedPath& path, float margin) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (Vec2 c : path.ctrl) {
@@ -271,7 +266,6 @@ std::vector<NamedImage> paintEffectSprites() {
     out.push_back({"joystick_ring", paintJoystickRing()});
     out.push_back({"joystick_knob", paintJoystickKnob()});
     out.push_back({"dash_icon", paintDashIcon()});
-    out.push_back({"logo", paintSplashLogo()});
     out.push_back({"crown", paintCrown()});
     for (int place = 1; place <= 3; ++place) out.push_back({"medal_" + std::to_string(place), paintMedal(place)});
     return out;

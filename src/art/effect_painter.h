@@ -33,7 +33,8 @@ struct NamedImage {
 
 // Every effect sprite under the name the resources look it up by:
 // "egg1", "egg4", "particle", "skull", "panel", "circle", "joystick_ring", "joystick_knob",
-// "dash_icon", "logo", "crown", "medal_1", "medal_2", "medal_3".
+// "dash_icon", "crown", "medal_1", "medal_2", "medal_3". The splash logo is not among them:
+// only the loading screen shows it.
 std::vector<NamedImage> paintEffectSprites();
 
 }  // namespace art

@@ -35,6 +35,18 @@ int wrap(int i, int n) {
 
 float fade(float t) { return t * t * (3.0f - 2.0f * t); }
 
+// Bilinear read of an n x n grid that wraps at its edges: cell (ix, iy), weights (tx, ty).
+float wrappedBilinear(const std::vector<float>& grid, int n, int ix, int iy, float tx, float ty) {
+    int x0 = wrap(ix, n), y0 = wrap(iy, n);
+    int x1 = x0 + 1 == n ? 0 : x0 + 1;
+    int y1 = y0 + 1 == n ? 0 : y0 + 1;
+    const float* row0 = &grid[size_t(y0) * size_t(n)];
+    const float* row1 = &grid[size_t(y1) * size_t(n)];
+    float a = row0[x0] + (row0[x1] - row0[x0]) * tx;
+    float b = row1[x0] + (row1[x1] - row1[x0]) * tx;
+    return a + (b - a) * ty;
+}
+
 }  // namespace
 
 TileNoise::TileNoise(int period, float size, uint64_t seed)
@@ -46,15 +58,7 @@ TileNoise::TileNoise(int period, float size, uint64_t seed)
 float TileNoise::at(float x, float y) const {
     float fx = x * cellsPerPixel_, fy = y * cellsPerPixel_;
     int ix = floorToInt(fx), iy = floorToInt(fy);
-    float tx = fade(fx - float(ix)), ty = fade(fy - float(iy));
-    int x0 = wrap(ix, period_), y0 = wrap(iy, period_);
-    int x1 = x0 + 1 == period_ ? 0 : x0 + 1;
-    int y1 = y0 + 1 == period_ ? 0 : y0 + 1;
-    const float* row0 = &lattice_[size_t(y0) * size_t(period_)];
-    const float* row1 = &lattice_[size_t(y1) * size_t(period_)];
-    float a = row0[x0] + (row0[x1] - row0[x0]) * tx;
-    float b = row1[x0] + (row1[x1] - row1[x0]) * tx;
-    return a + (b - a) * ty;
+    return wrappedBilinear(lattice_, period_, ix, iy, fade(fx - float(ix)), fade(fy - float(iy)));
 }
 
 TileFbm::TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float gain)
@@ -82,15 +86,7 @@ TileFbm::TileFbm(int basePeriod, int octaves, float size, uint64_t seed, float g
 float TileFbm::at(float x, float y) const {
     float fx = x * invStep_, fy = y * invStep_;
     int ix = floorToInt(fx), iy = floorToInt(fy);
-    float tx = fx - float(ix), ty = fy - float(iy);
-    int x0 = wrap(ix, grid_), y0 = wrap(iy, grid_);
-    int x1 = x0 + 1 == grid_ ? 0 : x0 + 1;
-    int y1 = y0 + 1 == grid_ ? 0 : y0 + 1;
-    const float* row0 = &baked_[size_t(y0) * size_t(grid_)];
-    const float* row1 = &baked_[size_t(y1) * size_t(grid_)];
-    float a = row0[x0] + (row0[x1] - row0[x0]) * tx;
-    float b = row1[x0] + (row1[x1] - row1[x0]) * tx;
-    return a + (b - a) * ty;
+    return wrappedBilinear(baked_, grid_, ix, iy, fx - float(ix), fy - float(iy));
 }
 
 TileDots::TileDots(int n, float size, uint64_t seed) : n_(n), invCell_(float(n) / size), px_(size_t(n) * size_t(n)), py_(px_.size()) {

@@ -236,11 +236,6 @@ HornPath hornPath(HornShape shape) {
     return {{{{15, 42}, {25, 32}, {22, 12}, {8, 4}}}, 6.6f, 1.2f};
 }
 
-Vec2 bezier(const std::array<Vec2, 4>& c, float t) {
-    float s = 1.0f - t;
-    return c[0] * (s * s * s) + c[1] * (3 * s * s * t) + c[2] * (3 * s * t * t) + c[3] * (t * t * t);
-}
-
 // The horn's shape as a distance field (with how far along the horn each pixel lies), built
 // once per shape.
 struct HornGeometry {

@@ -16,6 +16,7 @@ const std::map<std::string, engine::Image>& sprites() {
     static const std::map<std::string, engine::Image> byName = [] {
         std::map<std::string, engine::Image> out;
         for (art::NamedImage& n : art::paintEffectSprites()) out.emplace(n.name, std::move(n.image));
+        out.emplace("logo", art::paintSplashLogo());
         return out;
     }();
     return byName;
@@ -26,8 +27,7 @@ TEST(EffectPainter, ProvidesEveryNamedSpriteOnce) {
     std::set<std::string> names;
     for (const art::NamedImage& n : list) EXPECT_TRUE(names.insert(n.name).second) << "duplicate " << n.name;
     EXPECT_EQ(names, (std::set<std::string>{"egg1", "egg4", "particle", "skull", "panel", "circle", "joystick_ring",
-                                            "joystick_knob", "dash_icon", "logo", "crown", "medal_1", "medal_2",
-                                            "medal_3"}));
+                                            "joystick_knob", "dash_icon", "crown", "medal_1", "medal_2", "medal_3"}));
 }
 
 TEST(EffectPainter, SpritesHaveClearCornersAndSomethingInside) {
