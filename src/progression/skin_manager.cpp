@@ -17,13 +17,7 @@ namespace {
 constexpr float kPixelsPerUnit = 64.0f;  // a body part at scale 1 is about one world unit
 
 const char* familyKey(art::SkinFamily f) {
-    switch (f) {
-        case art::SkinFamily::Premium: return "premium";
-        case art::SkinFamily::Veteran: return "veteran";
-        case art::SkinFamily::Unique: return "unique";
-        case art::SkinFamily::Ads: return "ads";
-        default: return "default";
-    }
+    return f == art::SkinFamily::Default ? "default" : toString(SkinType(int(f)));
 }
 
 Skin makeSkin(const art::SkinLook& look) {
@@ -189,28 +183,16 @@ const Skin& SkinManager::GetRandomSkin() const {
     return pick(skinsVeteran, defaultSkin);
 }
 
-const Skin* SkinManager::SkinAt(int index, SkinType type) const {
+engine::SpriteRef SkinManager::PartAt(int index, SkinType type, engine::SpriteRef Skin::*part) const {
     const std::vector<Skin>& list = type == SkinType::premium ? skins : skinsVeteran;
     if (index < 0 || index >= int(list.size())) return nullptr;
-    return &list[size_t(index)];
+    return list[size_t(index)].*part;
 }
 
-engine::SpriteRef SkinManager::GetKafa(int index, SkinType type) const {
-    const Skin* s = SkinAt(index, type);
-    return s ? s->Kafa : nullptr;
-}
-engine::SpriteRef SkinManager::GetGovde(int index, SkinType type) const {
-    const Skin* s = SkinAt(index, type);
-    return s ? s->Govde : nullptr;
-}
-engine::SpriteRef SkinManager::GetBoynuz(int index, SkinType type) const {
-    const Skin* s = SkinAt(index, type);
-    return s ? s->Boynuz : nullptr;
-}
-engine::SpriteRef SkinManager::GetKuyruk(int index, SkinType type) const {
-    const Skin* s = SkinAt(index, type);
-    return s ? s->Kuyruk : nullptr;
-}
+engine::SpriteRef SkinManager::GetKafa(int index, SkinType type) const { return PartAt(index, type, &Skin::Kafa); }
+engine::SpriteRef SkinManager::GetGovde(int index, SkinType type) const { return PartAt(index, type, &Skin::Govde); }
+engine::SpriteRef SkinManager::GetBoynuz(int index, SkinType type) const { return PartAt(index, type, &Skin::Boynuz); }
+engine::SpriteRef SkinManager::GetKuyruk(int index, SkinType type) const { return PartAt(index, type, &Skin::Kuyruk); }
 
 const char* toString(SkinType type) {
     switch (type) {

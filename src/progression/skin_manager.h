@@ -64,7 +64,7 @@ public:
     static const Catalogue& catalogue();
 
 private:
-    const Skin* SkinAt(int index, SkinType type) const;
+    engine::SpriteRef PartAt(int index, SkinType type, engine::SpriteRef Skin::*part) const;
 };
 
 const char* toString(SkinType type);
