@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "app/step_pacer.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/log.h"
@@ -18,6 +19,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
+#include "engine/media/haptics.h"
 #include "engine/net/web_service.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/widgets.h"
@@ -65,14 +67,6 @@ bool writeJson(const std::string& path, const nlohmann::ordered_json& j, std::st
     return true;
 }
 
-uint64_t clockSeed() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count()) %
-           1000000007ull;
-}
-}  // namespace
-
 nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const GameHooks& hooks) {
     nlohmann::ordered_json j;
     j["frame"] = world.frameCount();
@@ -84,6 +78,14 @@ nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const Game
     j["sounds"] = engine::Audio::playedInFrame(world.frameCount());
     j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
     return j;
+}
+}  // namespace
+
+uint64_t clockSeed() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count()) %
+           1000000007ull;
 }
 
 int runGame(const Options& o, GameHooks hooks) {
@@ -128,6 +130,10 @@ int runGame(const Options& o, GameHooks hooks) {
         }
         std::string audioError;
         if (!engine::sdl::startAudio(audioError)) Log::warning("No sound: " + audioError);
+        engine::Haptics::setHandler([](engine::Haptics::Strength s) {
+            bool light = s == engine::Haptics::Strength::Light;
+            engine::sdl::rumble(light ? 0.35f : 0.7f, light ? 40 : 80);
+        });
     }
 
     int exitCode = 0;
@@ -156,14 +162,16 @@ int runGame(const Options& o, GameHooks hooks) {
             }
             if (hooks.beforeStep) hooks.beforeStep(world);
             world.step();
-            if (hooks.afterStep) hooks.afterStep(world);
-            for (auto& d : dumps) {
-                if (!writeJson(d, buildDump(world, seed, hooks), error)) {
-                    std::cerr << "hornsnake: " << error << "\n";
-                    exitCode = 1;
+            if (!dumps.empty()) {
+                const nlohmann::ordered_json state = buildDump(world, seed, hooks);
+                for (auto& d : dumps) {
+                    if (!writeJson(d, state, error)) {
+                        std::cerr << "hornsnake: " << error << "\n";
+                        exitCode = 1;
+                    }
                 }
+                dumps.clear();
             }
-            dumps.clear();
             return true;
         };
 
@@ -173,31 +181,27 @@ int runGame(const Options& o, GameHooks hooks) {
         } else {
             using clock = std::chrono::steady_clock;
             DrawTimes drawTimes;
+            StepPacer pacer;
             const auto windowStart = clock::now();
-            auto last = clock::now();
-            double acc = 0;
+            auto last = windowStart;
             bool running = true;
             while (running && (limit < 0 || world.frameCount() < limit)) {
                 if (!platform->pumpEvents(world)) break;
                 auto now = clock::now();
-                acc += std::chrono::duration<double>(now - last).count();
+                int steps = pacer.due(std::chrono::duration<double>(now - last).count());
                 last = now;
-                // Catch up a few steps at most; after a stall the rest is dropped.
-                int steps = 0;
-                while (acc >= engine::World::kStep && steps < 4) {
-                    if (!oneStep()) {
-                        running = false;
-                        break;
-                    }
-                    acc -= engine::World::kStep;
-                    ++steps;
+                if (steps == 0) {
+                    // Nothing changed since the last drawing.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                for (int k = 0; k < steps && running; ++k) {
+                    running = oneStep();
                     if (limit >= 0 && world.frameCount() >= limit) break;
                 }
-                if (steps == 4) acc = std::min(acc, double(engine::World::kStep));
                 auto drawStart = clock::now();
                 platform->present(world);
                 drawTimes.add(std::chrono::duration<double, std::milli>(clock::now() - drawStart).count());
-                if (steps == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             if (drawTimes.count > 0)
                 Log::info(drawTimes.summary(std::chrono::duration<double>(clock::now() - windowStart).count()));

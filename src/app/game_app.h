@@ -20,12 +20,12 @@ struct GameHooks {
     std::function<nlohmann::ordered_json()> prefs;     // every stored key with type and value
     std::function<nlohmann::ordered_json()> dumpGame;  // the "game" object
     std::function<void(engine::World&)> beforeStep;    // drivers that act as a player would
-    std::function<void(engine::World&)> afterStep;
 };
 
 // Returns the process exit code: 0 done, 1 could not run, 2 bad input.
 int runGame(const Options& options, GameHooks hooks);
 
-nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const GameHooks& hooks);
+// A seed for runs that give none.
+uint64_t clockSeed();
 
 }  // namespace app

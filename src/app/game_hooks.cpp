@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "arena/autopilot.h"
-#include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/world.h"
-#include "engine/media/haptics.h"
 #include "match/auto_driver.h"
 #include "match/match_dump.h"
 #include "progression/prefs.h"
@@ -34,7 +32,7 @@ GameHooks gameHooks(const Options& o) {
         }
         return j;
     };
-    h.dumpGame = [] { return dumpGame(); };
+    h.dumpGame = dumpGame;
 
     auto driver = o.start == "quick" ? std::make_shared<MatchAutoDriver>() : nullptr;
     auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;
@@ -43,12 +41,6 @@ GameHooks gameHooks(const Options& o) {
             if (driver) driver->step();
             if (pilot) pilot->step();
         };
-    }
-    if (!o.headless) {
-        engine::Haptics::setHandler([](engine::Haptics::Strength s) {
-            engine::sdl::rumble(s == engine::Haptics::Strength::Light ? 0.35f : 0.7f,
-                                s == engine::Haptics::Strength::Light ? 40 : 80);
-        });
     }
     return h;
 }

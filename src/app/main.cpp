@@ -17,5 +17,8 @@ int main(int argc, char** argv) {
         std::cout << app::usage();
         return 0;
     }
-    return app::runGame(parsed.options, app::gameHooks(parsed.options));
+    app::Options options = parsed.options;
+    // One seed for the game and the drivers, so that the logged seed replays the whole run.
+    if (!options.seed) options.seed = app::clockSeed();
+    return app::runGame(options, app::gameHooks(options));
 }

@@ -77,6 +77,18 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveByteIdenticalDumps) {
     EXPECT_EQ(readFile(dir / "a.json"), readFile(dir / "b.json"));
 }
 
+TEST_F(ProgramTest, TheLoggedSeedReplaysARunThatWasGivenNone) {
+    std::string play = "--headless --seconds 20 --start quick --autoplay";
+    auto first = runProgram(play + " --data-dir " + p("a") + " --dump " + p("a.json"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    size_t at = first.output.find("Seed: ");
+    ASSERT_NE(at, std::string::npos) << first.output;
+    std::string seed = first.output.substr(at + 6, first.output.find_first_not_of("0123456789", at + 6) - at - 6);
+    auto again = runProgram(play + " --seed " + seed + " --data-dir " + p("b") + " --dump " + p("b.json"));
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(readFile(dir / "a.json"), readFile(dir / "b.json"));
+}
+
 TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
     auto bad = runProgram("--frames lots");
     EXPECT_EQ(bad.exitCode, 2);
