@@ -15,6 +15,17 @@ SpriteRef cachedSprite(const std::string& name, Image (*paint)()) {
     if (!Resources::hasSprite(name)) Resources::addSprite(name, Sprite::make(name, paint(), 64));
     return Resources::sprite(name);
 }
+
+ui::Text* centredLabel(World& world, GameObject* canvas, const std::string& name, const std::string& text, float y,
+                       Vec2 box, int fontSize, Color color) {
+    GameObject* o = world.createObject(name, &canvas->transform);
+    o->AddComponent<ui::RectTransform>()->place({0.5f, y}, {0, 0}, box);
+    auto* t = o->AddComponent<ui::Text>();
+    t->setText(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    return t;
+}
 }  // namespace
 
 void buildLoaderScene(World& world) {
@@ -36,20 +47,10 @@ void buildLoaderScene(World& world) {
     logoImage->setSprite(cachedSprite("splashLogo", &art::paintSplashLogo));
     logoImage->preserveAspect = true;
 
-    GameObject* title = world.createObject("Title", &canvasObj->transform);
-    title->AddComponent<ui::RectTransform>()->place({0.5f, 0.72f}, {0, 0}, {1400, 160});
-    auto* titleText = title->AddComponent<ui::Text>();
-    titleText->setText("HORNSNAKE");
-    titleText->fontSize = 120;
-    titleText->color = Color::rgb(0xffd23f);
-    titleText->outline = Color::rgb(0x0b1d2b);
-
-    GameObject* hint = world.createObject("Loading", &canvasObj->transform);
-    hint->AddComponent<ui::RectTransform>()->place({0.5f, 0.86f}, {0, 0}, {900, 80});
-    auto* hintText = hint->AddComponent<ui::Text>();
-    hintText->setText("Loading...");
-    hintText->fontSize = 48;
-    hintText->color = Color::rgb(0xe8f1f8);
+    ui::Text* title =
+        centredLabel(world, canvasObj, "Title", "HORNSNAKE", 0.72f, {1400, 160}, 120, Color::rgb(0xffd23f));
+    title->outline = Color::rgb(0x0b1d2b);
+    centredLabel(world, canvasObj, "Loading", "Loading...", 0.86f, {900, 80}, 48, Color::rgb(0xe8f1f8));
 
     world.createObject("Loader")->AddComponent<Loader>();
 }

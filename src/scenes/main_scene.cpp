@@ -1,7 +1,9 @@
 #include "scenes/main_scene.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arena/collision_system.h"
 #include "arena/move_joystick.h"
@@ -47,8 +49,13 @@ constexpr Color danger = Color::rgb(0xe8413c);
 constexpr Color dim = Color::rgb(0x06121c, 0.62f);
 }  // namespace palette
 
+// Painted once: every match loads the scene again.
 void RegisterArtSprites() {
+    static std::vector<std::string> painted;
+    if (!painted.empty() && std::all_of(painted.begin(), painted.end(), Resources::hasSprite)) return;
+    painted.clear();
     for (art::NamedImage& n : art::paintEffectSprites()) {
+        painted.push_back(n.name);
         if (Resources::hasSprite(n.name)) continue;
         auto s = Sprite::make(n.name, std::move(n.image), 64);
         if (n.name == "panel")
@@ -69,9 +76,17 @@ ui::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size) {
     return rt;
 }
 
-ui::RectTransform* Stretch(GameObject* o, float inset = 0) {
+ui::RectTransform* Stretch(GameObject* o) {
     auto* rt = o->AddComponent<ui::RectTransform>();
-    rt->stretch(inset);
+    rt->stretch();
+    return rt;
+}
+
+// The part of the parent between two anchor points.
+ui::RectTransform* Span(GameObject* o, Vec2 anchorMin, Vec2 anchorMax) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->setAnchors(anchorMin, anchorMax);
+    rt->sizeDelta = {0, 0};
     return rt;
 }
 
@@ -118,8 +133,6 @@ ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, co
     t->outline = Color(0, 0, 0, 0.35f);
     return b;
 }
-
-void Show(GameObject* o, bool on) { o->SetActive(on); }
 
 // ---------------------------------------------------------------- arena templates
 
@@ -344,9 +357,7 @@ void buildMainScene(World& w) {
     gm->joystick = controls;
     {
         GameObject* area = Node(w, "MoveArea", controls);
-        auto* areaRect = area->AddComponent<ui::RectTransform>();
-        areaRect->setAnchors({0, 0}, {0.5f, 1});
-        areaRect->sizeDelta = {0, 0};
+        auto* areaRect = Span(area, {0, 0}, {0.5f, 1});
         auto* stick = area->AddComponent<MoveJoystick>();
         GameObject* back = Node(w, "Back", area);
         auto* backRect = Place(back, {0.35f, 0.72f}, {0, 0}, {280, 280});
@@ -370,9 +381,7 @@ void buildMainScene(World& w) {
     }
     {
         GameObject* area = Node(w, "DashArea", controls);
-        auto* areaRect = area->AddComponent<ui::RectTransform>();
-        areaRect->setAnchors({0.5f, 0}, {1, 1});
-        areaRect->sizeDelta = {0, 0};
+        Span(area, {0.5f, 0}, {1, 1});
         auto* dash = area->AddComponent<FireJoystick>();
         dash->isJusrPress = true;
         GameObject* button = Node(w, "DashButton", area);
@@ -546,7 +555,7 @@ void buildMainScene(World& w) {
     // What a fresh scene hides until the match asks for it.
     for (GameObject* o : {gm->redTimer, gm->skull, gm->fader, gm->faderBossFight, gm->winBoss, gm->doubleMassPopup,
                           gm->noInternetPopup, gm->loader, gui->timer, gm->panelBR, hud})
-        Show(o, false);
+        o->SetActive(false);
 }
 
 void registerGameScenes(World& world) { world.registerScene("main", buildMainScene); }
