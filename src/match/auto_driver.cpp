@@ -6,9 +6,8 @@
 
 bool MatchAutoDriver::press(const std::string& path) {
     engine::GameObject* obj = engine::World::get().find(path);
-    if (!obj || !obj->activeInHierarchy()) return false;
-    auto* button = obj->GetComponent<engine::ui::Button>();
-    return button && button->interactable && button->press();
+    auto* button = obj ? obj->GetComponent<engine::ui::Button>() : nullptr;
+    return button && button->press();  // false while hidden or not interactable
 }
 
 void MatchAutoDriver::step() {
@@ -32,6 +31,6 @@ void MatchAutoDriver::step() {
     }
     // No connection: close the notice; the next frame tries again from the menu.
     if (press(kNoInternetClose)) return;
-    if (engine::GameObject* popup = w.find("Canvas/DoubleMassPopup"); popup && popup->activeInHierarchy()) return;
+    if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) return;
     if (press(kQuickMatchButton)) ++_quickPresses;
 }

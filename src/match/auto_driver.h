@@ -7,6 +7,7 @@
 class MatchAutoDriver {
 public:
     static constexpr const char* kQuickMatchButton = "Canvas/MainMenu/QuickMatchButton";
+    static constexpr const char* kDoubleMassPopup = "Canvas/DoubleMassPopup";
     static constexpr const char* kPlainStartButton = "Canvas/DoubleMassPopup/PlainStartButton";
     static constexpr const char* kNoInternetClose = "Canvas/NoInternetPopup/CloseButton";
     static constexpr const char* kLoader = "Canvas/Loader";

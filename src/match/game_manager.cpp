@@ -85,17 +85,9 @@ GameManager::GameManager(const GameManager& o)
       redTimer(o.redTimer) {}
 
 GameManager::Owned::Owned() = default;
-// A copied driver (a template copy) starts without snakes.
-GameManager::Owned::Owned(const Owned&) {}
 GameManager::Owned::~Owned() = default;
 
-GameManager::~GameManager() { ReleaseSnakes(); }
-
-void GameManager::ReleaseSnakes() {
-    allPlayers.clear();
-    myPlayer = nullptr;
-    _owned.list.clear();
-}
+GameManager::~GameManager() = default;
 
 template <class T>
 T* GameManager::adopt(std::unique_ptr<T> p) {

@@ -113,25 +113,23 @@ public:
     void TransferPlayer();
     void BossDefeat();
 
-    // The snakes this driver made; they live as long as the scene (dead bodies on the
-    // arena point at their parts).
-    size_t ownedSnakeCount() const { return _owned.list.size(); }
-
     void remapReferences(const engine::CloneMap& m) override;
 
 private:
+    // Out of line, so that Player may stay incomplete here.
     struct Owned {
         std::vector<std::unique_ptr<Player>> list;
         Owned();
-        Owned(const Owned&);
         ~Owned();
+        Owned(const Owned&) = delete;
         Owned& operator=(const Owned&) = delete;
     };
     template <class T>
     T* adopt(std::unique_ptr<T> p);
     engine::ui::Text* MakeNameLabel(engine::Vec3 position);
-    void ReleaseSnakes();
 
+    // The snakes this driver made; they live as long as the scene (dead bodies on the
+    // arena point at their parts). A copy of the driver starts without any.
     Owned _owned;
     engine::RequestHandle _internetRequest;
 };
