@@ -46,8 +46,6 @@ const std::vector<Sound>& synthesizedSounds() {
 
 }  // namespace
 
-std::vector<Sound> AudioManager::DefaultSounds() { return synthesizedSounds(); }
-
 void AudioManager::Awake() {
     if (instance && instance != this) {
         _duplicate = true;
@@ -83,22 +81,21 @@ const Sound* AudioManager::Find(const std::string& sound) const {
     return nullptr;
 }
 
-void AudioManager::Play(const std::string& sound) {
+engine::AudioSource* AudioManager::SourceOf(const std::string& sound) const {
     const Sound* s = Find(sound);
     if (!s) {
         engine::Log::warning("Sound: " + sound + " not found!");
-        return;
+        return nullptr;
     }
-    if (s->source) s->source->Play();
+    return s->source;
+}
+
+void AudioManager::Play(const std::string& sound) {
+    if (engine::AudioSource* src = SourceOf(sound)) src->Play();
 }
 
 void AudioManager::Stop(const std::string& sound) {
-    const Sound* s = Find(sound);
-    if (!s) {
-        engine::Log::warning("Sound: " + sound + " not found!");
-        return;
-    }
-    if (s->source) s->source->Stop();
+    if (engine::AudioSource* src = SourceOf(sound)) src->Stop();
 }
 
 void AudioManager::PlayMusic() {

@@ -37,9 +37,8 @@ public:
 
     const Sound* Find(const std::string& sound) const;
 
-    // Every sound of the game with its synthesized clip (made once per process).
-    static std::vector<Sound> DefaultSounds();
-
 private:
+    // The named sound's source; warns when there is no such sound.
+    engine::AudioSource* SourceOf(const std::string& sound) const;
     bool _duplicate = false;
 };
