@@ -59,43 +59,38 @@ TEST_F(MatchConnectivity, ServerThatAnswersLetsTheMatchStart) {
     EXPECT_EQ(m.bots(), 12);
 }
 
-TEST_F(MatchConnectivity, ServerThatNeverAnswersWithinTheTimeOutStartsNothing) {
-    LoopbackServer server(LoopbackServer::Mode::NeverAnswer);
-    engine::Settings::set("connectivity_check_url", server.url());
-    engine::Settings::set("connectivity_check_timeout", "0.5");
-    ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
-    auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitForAnswer());
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
-    EXPECT_TRUE(m.shown("Canvas/NoInternetPopup"));
-    EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
-    m.step(120);
-    EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
-    EXPECT_TRUE(m.gm().allPlayers.empty());
-    ASSERT_TRUE(m.press("Canvas/NoInternetPopup/CloseButton"));
-    EXPECT_FALSE(m.shown("Canvas/NoInternetPopup"));
-    EXPECT_TRUE(m.shown("Canvas/MainMenu/QuickMatchButton"));
-}
-
-TEST_F(MatchConnectivity, ErrorAnswerOrRefusedConnectionShowsTheNoInternetPopup) {
+TEST_F(MatchConnectivity, FailedCheckShowsTheNoInternetPopupAndStartsNothing) {
+    using namespace std::chrono_literals;
     struct Case {
         const char* what;
+        LoopbackServer::Mode mode;
         bool serverStaysUp;
-    } cases[] = {{"error status", true}, {"connection refused", false}};
+        const char* timeout;
+        std::chrono::milliseconds atLeast;  // the check does not give up before this
+    } cases[] = {
+        {"error status", LoopbackServer::Mode::Answer503, true, "4", 0ms},
+        {"connection refused", LoopbackServer::Mode::Answer503, false, "4", 0ms},
+        {"no answer within the time-out", LoopbackServer::Mode::NeverAnswer, true, "0.5", 400ms},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::Answer503);
+        auto server = std::make_unique<LoopbackServer>(c.mode);
         std::string url = server->url();
         if (!c.serverStaysUp) server.reset();  // nothing listens on the port any more
         engine::Settings::set("connectivity_check_url", url);
+        engine::Settings::set("connectivity_check_timeout", c.timeout);
         ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
+        auto t0 = std::chrono::steady_clock::now();
         ASSERT_TRUE(waitForAnswer());
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, c.atLeast);
         EXPECT_TRUE(m.shown("Canvas/NoInternetPopup"));
         EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
-        m.step(90);
+        m.step(120);
         EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
         EXPECT_TRUE(m.gm().allPlayers.empty());
         ASSERT_TRUE(m.press("Canvas/NoInternetPopup/CloseButton"));
+        EXPECT_FALSE(m.shown("Canvas/NoInternetPopup"));
+        EXPECT_TRUE(m.shown("Canvas/MainMenu/QuickMatchButton"));
     }
 }
 
