@@ -2,16 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 
 #include "alloc_counter.h"
 #include "arena/autopilot.h"
-#include "arena/enemy_control.h"
 #include "arena/player.h"
 #include "engine/backend/sdl/offscreen.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/media/sprite_renderer.h"
 #include "engine/ui/canvas.h"
