@@ -19,7 +19,7 @@
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "scenes/main_scene.h"
-#include "../tests/match/process_state.h"
+#include "match/process_state.h"
 
 namespace {
 
