@@ -3,19 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/settings.h"
+
 namespace app {
-
-bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    size_t used = 0;
-    try {
-        out = std::stod(s, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(out);
-}
-
 namespace {
 
 template <class T>
@@ -68,7 +58,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             if (!value(i, v)) return r;
             double d = 0;
-            if (!parseNumber(v, d) || d < 0) {
+            if (!engine::parseNumber(v, d) || d < 0) {
                 r.error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
                 return r;
             }

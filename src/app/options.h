@@ -6,9 +6,6 @@
 
 namespace app {
 
-// A whole string as a finite number; false for anything else.
-bool parseNumber(const std::string& s, double& out);
-
 struct Options {
     bool headless = false;
     std::optional<double> seconds;

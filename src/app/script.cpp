@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/options.h"
+#include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 
@@ -52,12 +52,12 @@ bool parseScript(const std::string& text, const std::string& origin, Script& out
         words >> secs >> verb;
         ScriptAction a;
         a.line = lineNo;
-        if (!parseNumber(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
+        if (!engine::parseNumber(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
         if (verb == "down" || verb == "drag") {
             std::string xs, ys, extra;
             words >> xs >> ys >> extra;
             double x = 0, y = 0;
-            if (!parseNumber(xs, x) || !parseNumber(ys, y)) return fail("bad coordinates for " + verb);
+            if (!engine::parseNumber(xs, x) || !engine::parseNumber(ys, y)) return fail("bad coordinates for " + verb);
             if (!extra.empty()) return fail("unexpected '" + extra + "' after the coordinates");
             a.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Drag;
             a.position = {float(x), float(y)};

@@ -39,13 +39,12 @@ void PlaySound(const char* name) {
 
 float ConnectivityTimeout() {
     std::string raw = engine::Settings::get("connectivity_check_timeout");
-    char* end = nullptr;
-    float v = std::strtof(raw.c_str(), &end);
-    if (raw.empty() || end == raw.c_str() || *end != '\0' || !(v > 0)) {
+    double v = 0;
+    if (!engine::parseNumber(raw, v) || !(v > 0)) {
         engine::Log::warning("Connectivity check: bad time-out \"" + raw + "\", using 4 seconds");
         return 4.0f;
     }
-    return v;
+    return float(v);
 }
 
 bool g_loggedNoAddress = false;

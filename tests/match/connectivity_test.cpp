@@ -94,10 +94,15 @@ TEST_F(MatchConnectivity, FailedCheckShowsTheNoInternetPopupAndStartsNothing) {
     }
 }
 
-TEST_F(MatchConnectivity, BadTimeOutSettingFallsBackToFourSeconds) {
+class BadTimeOut : public MatchConnectivity, public ::testing::WithParamInterface<const char*> {};
+
+// Not a positive finite number of seconds ("inf" would wait for ever).
+INSTANTIATE_TEST_SUITE_P(Values, BadTimeOut, ::testing::Values("soon", "inf", "-2", "0", ""));
+
+TEST_P(BadTimeOut, SettingFallsBackToFourSeconds) {
     LoopbackServer server(LoopbackServer::Mode::Answer200);
     engine::Settings::set("connectivity_check_url", server.url());
-    engine::Settings::set("connectivity_check_timeout", "soon");
+    engine::Settings::set("connectivity_check_timeout", GetParam());
     ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
     ASSERT_TRUE(waitForAnswer());
     EXPECT_TRUE(engine::Log::contains("bad time-out"));

@@ -1,11 +1,24 @@
 #include "engine/core/settings.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 
 namespace engine {
+
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    size_t used = 0;
+    try {
+        out = std::stod(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size() && std::isfinite(out);
+}
+
 namespace {
 std::map<std::string, std::string> g_values;
 

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// A whole string as a finite number; false for anything else ("", "4s", "inf", "nan").
+bool parseNumber(const std::string& text, double& out);
+
 class Settings {
 public:
     struct Known {
