@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,19 +11,18 @@ using namespace engine;
 namespace {
 std::vector<std::string> g_calls;
 
+// Logs every lifecycle call under its object's name.
 class Probe : public ComponentOf<Probe, Behaviour> {
 public:
-    std::string label = "?";
-    int updates = 0;
-    void Awake() override { g_calls.push_back(label + ".Awake"); }
-    void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
-    void Start() override { g_calls.push_back(label + ".Start"); }
-    void Update() override {
-        ++updates;
-        g_calls.push_back(label + ".Update");
-    }
-    void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
-    void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+    void Awake() override { log("Awake"); }
+    void OnEnable() override { log("OnEnable"); }
+    void Start() override { log("Start"); }
+    void Update() override { log("Update"); }
+    void OnDisable() override { log("OnDisable"); }
+    void OnDestroy() override { log("OnDestroy"); }
+
+private:
+    void log(const char* call) const { g_calls.push_back(gameObject()->name + "." + call); }
 };
 
 // A persistent manager keeps one static instance; a second copy removes itself.
@@ -50,11 +50,8 @@ struct LifecycleTest : ::testing::Test {
         g_calls.clear();
         Manager::instance = nullptr;
     }
-    Probe* probe(const std::string& label, Transform* parent = nullptr) {
-        auto* o = world.createObject(label, parent);
-        auto* p = o->AddComponent<Probe>();
-        p->label = label;
-        return p;
+    Probe* probe(const std::string& name, Transform* parent = nullptr) {
+        return world.createObject(name, parent)->AddComponent<Probe>();
     }
 };
 }  // namespace
@@ -233,4 +230,131 @@ TEST_F(LifecycleTest, ParentFlagFollowsEveryWayOfParenting) {
     GameObject* loose = world.instantiate(*tmpl, Vec3{4, 0, 0});
     EXPECT_FALSE(loose->transform.hasParent());
     EXPECT_NEAR(loose->transform.position().x, 4, 1e-5);
+}
+
+// Hidden and shown again, between frames or within one, an object updates once a frame, in
+// creation order.
+TEST_F(LifecycleTest, HiddenAndShownAgainUpdatesOnceAFrameInCreationOrder) {
+    probe("A");
+    GameObject* b = probe("B")->gameObject();
+    probe("C");
+    world.step();
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"hidden for a frame",
+         [&] {
+             b->SetActive(false);
+             world.step();
+             b->SetActive(true);
+         }},
+        {"hidden and shown before the next frame",
+         [&] {
+             b->SetActive(false);
+             b->SetActive(true);
+         }},
+        {"hidden and shown three times",
+         [&] {
+             for (int i = 0; i < 3; ++i) {
+                 b->SetActive(false);
+                 b->SetActive(true);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.between();
+        g_calls.clear();
+        world.step();
+        world.step();
+        EXPECT_EQ(g_calls,
+                  (std::vector<std::string>{"A.Update", "B.Update", "C.Update", "A.Update", "B.Update", "C.Update"}));
+    }
+}
+
+// What a Start makes wakes at once and starts on the next frame; what an OnDestroy destroys goes
+// at the end of the same frame.
+TEST_F(LifecycleTest, WorkQueuedWhileTheFrameRunsItsListsIsNotLost) {
+    struct Spawner : ComponentOf<Spawner, Behaviour> {
+        LifecycleTest* test = nullptr;
+        void Start() override {
+            g_calls.push_back("S.Start");
+            test->probe("D");
+        }
+    };
+    struct Chain : ComponentOf<Chain, Behaviour> {
+        GameObject* next = nullptr;
+        void OnDestroy() override {
+            g_calls.push_back(gameObject()->name + ".OnDestroy");
+            World::get().destroy(next);
+        }
+    };
+    world.createObject("S")->AddComponent<Spawner>()->test = this;
+    world.step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"S.Start", "D.Awake", "D.OnEnable"}));
+    g_calls.clear();
+    world.step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"D.Start", "D.Update"}));
+
+    GameObject* last = probe("last")->gameObject();
+    GameObject* first = world.createObject("first");
+    first->AddComponent<Chain>()->next = last;
+    const size_t before = world.objectCount();
+    g_calls.clear();
+    world.destroy(first);
+    world.step();
+    EXPECT_EQ(world.objectCount(), before - 2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"last.Start", "D.Update", "last.Update", "first.OnDestroy",
+                                                 "last.OnDisable", "last.OnDestroy"}));
+}
+
+// Both ways of copying wake the copy only once it is complete: placed, and linked into itself.
+TEST_F(LifecycleTest, CopiesWakeCompleteInCreationOrder) {
+    struct Placed : ComponentOf<Placed, Behaviour> {
+        GameObject* partner = nullptr;
+        void remapReferences(const CloneMap& m) override { partner = m.map(partner); }
+        void Awake() override {
+            Vec3 p = transform().position();
+            bool linked = partner && partner->parentObject() == gameObject();
+            g_calls.push_back(gameObject()->name + ".Awake@" + std::to_string(int(p.x)) + (linked ? " linked" : ""));
+        }
+    };
+    GameObject* tmpl = world.createTemplate("T");
+    GameObject* child = world.createObject("child", &tmpl->transform);
+    child->transform.setLocalPosition({1, 0, 0});
+    child->AddComponent<Placed>();
+    tmpl->AddComponent<Placed>()->partner = child;
+    EXPECT_TRUE(g_calls.empty()) << "a template never wakes";
+
+    world.instantiate(*tmpl, Vec3{5, 0, 0});
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"T.Awake@5 linked", "child.Awake@6"}));
+    g_calls.clear();
+    auto* parent = world.createObject("parent");
+    parent->transform.setPosition({20, 0, 0});
+    world.instantiate(*tmpl, &parent->transform);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"T.Awake@20 linked", "child.Awake@21"}));
+}
+
+// A second persistent manager removes itself in its Awake; nothing else on its object wakes, whether
+// the scene made it or it was copied.
+TEST_F(LifecycleTest, DuplicateManagerWakesNothingElseOnItsObject) {
+    world.registerScene("s", [](World& w) {
+        GameObject* o = w.createObject("M");
+        o->AddComponent<Manager>();
+        o->AddComponent<Probe>();
+    });
+    world.loadSceneNow("s");
+    world.step();
+    ASSERT_NE(Manager::instance, nullptr);
+    g_calls.clear();
+    world.loadSceneNow("s");
+    GameObject* tmpl = world.createTemplate("M");  // a load drops the templates
+    tmpl->AddComponent<Manager>();
+    tmpl->AddComponent<Probe>();
+    world.instantiate(*tmpl);
+    world.instantiate(*tmpl, Vec3{1, 2, 0});
+    world.step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"M.Update"}));
 }

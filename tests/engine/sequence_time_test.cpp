@@ -159,3 +159,20 @@ TEST(ActionQueueTest, OtherThreadsEnqueueAndTheNextFrameRunsIt) {
     world.step();
     EXPECT_EQ(ran, 1);
 }
+
+// An action queued by an action, or by another thread while the queue runs, waits for the next frame.
+TEST(ActionQueueTest, ActionsQueuedWhileTheQueueRunsRunOnTheNextFrame) {
+    World world;
+    std::vector<long long> ranAt;
+    world.enqueueMainThread([&] {
+        ranAt.push_back(world.frameCount());
+        world.enqueueMainThread([&] { ranAt.push_back(world.frameCount()); });
+        std::thread([&] { world.enqueueMainThread([&] { ranAt.push_back(world.frameCount()); }); }).join();
+    });
+    world.step();
+    EXPECT_EQ(ranAt, (std::vector<long long>{1}));
+    world.step();
+    EXPECT_EQ(ranAt, (std::vector<long long>{1, 2, 2}));
+    world.step();
+    EXPECT_EQ(ranAt.size(), 3u);
+}

@@ -10,7 +10,6 @@ namespace engine {
 Behaviour::~Behaviour() = default;
 
 void Behaviour::onAttached() {
-    _obj = gameObject();
     if (!gameObject()->isTemplate()) gameObject()->world()->registerBehaviour(this);
 }
 

@@ -19,7 +19,7 @@ public:
     ~Behaviour() override;
 
     bool enabled = true;
-    bool isActiveAndEnabled() const { return enabled && _obj && _obj->activeInHierarchy(); }
+    bool isActiveAndEnabled() const { return enabled && gameObject() && gameObject()->activeInHierarchy(); }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -61,8 +61,7 @@ private:
     void tickSequences(double now, long long frame);
     void tickInvokes(double now);
 
-    GameObject* _obj = nullptr;  // cached owner, read on every pass of the frame loop
-    uint64_t _order = 0;         // creation order
+    uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
     bool _listedForUpdate = false;
     bool _awoken = false;

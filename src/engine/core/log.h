@@ -1,7 +1,6 @@
 #pragma once
 // Engine log: console plus an in-memory ring that tests read.
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>

@@ -80,8 +80,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     World* w = self->_world;
     std::unique_ptr<GameObject> owned;
     w->detachFromParent(self, owned);
-    self->_parent = np;
-    _hasParent = np != nullptr;
+    self->setParentLink(np);
     if (np) {
         np->_children.push_back(std::move(owned));
         self->_isTemplate = np->_isTemplate;

@@ -85,7 +85,7 @@ private:
     Vec3 _localPosition{};
     float _localRotation = 0;
     Vec3 _localScale{1, 1, 1};
-    bool _hasParent = false;  // mirrors GameObject::_parent != nullptr
+    bool _hasParent = false;  // GameObject::_parent != nullptr, set by GameObject::setParentLink
 };
 
 class Component {
@@ -190,6 +190,11 @@ private:
     friend class Transform;
     void attach(std::unique_ptr<Component> c);
     void updateActiveInHierarchy(bool parentActive);
+    // The only place that sets the parent, so the transform's copy of the flag stays in step.
+    void setParentLink(GameObject* parent) {
+        _parent = parent;
+        transform._hasParent = parent != nullptr;
+    }
 
     World* _world;
     uint64_t _id;

@@ -8,7 +8,25 @@
 namespace engine {
 namespace {
 World* g_world = nullptr;
-}
+
+// Takes every item out of `list` for one pass over them: `list` gets the spare's empty buffer,
+// and the spare gets this pass's buffer back afterwards, so neither allocates once both have grown.
+template <class T>
+struct Taken {
+    std::vector<T>& spare;
+    std::vector<T> items;
+    Taken(std::vector<T>& list, std::vector<T>& spareBuffer) : spare(spareBuffer) {
+        items.swap(spare);
+        items.swap(list);
+    }
+    ~Taken() {
+        items.clear();
+        spare.swap(items);
+    }
+    Taken(const Taken&) = delete;
+    Taken& operator=(const Taken&) = delete;
+};
+}  // namespace
 
 World::World() {
     if (g_world) throw std::logic_error("only one World at a time");
@@ -40,8 +58,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
     GameObject* raw = obj.get();
     if (parent) {
         GameObject* p = parent->gameObject();
-        raw->_parent = p;
-        raw->transform._hasParent = true;
+        raw->setParentLink(p);
         raw->_isTemplate = p->_isTemplate;
         raw->_activeInHierarchy = p->_activeInHierarchy && !raw->_isTemplate;
         p->_children.push_back(std::move(obj));
@@ -65,8 +82,7 @@ std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneMap& ma
     GameObject* raw = copy.get();
     map.add(&src, raw);
     raw->tag = src.tag;
-    raw->_parent = parent;
-    raw->transform._hasParent = parent != nullptr;
+    raw->setParentLink(parent);
     raw->_activeSelf = src._activeSelf;
     raw->_activeInHierarchy = (parent ? parent->_activeInHierarchy : true) && src._activeSelf;
     raw->transform._localPosition = src.transform._localPosition;
@@ -86,9 +102,9 @@ void World::remapTree(GameObject* copy, const CloneMap& map) {
     for (auto& ch : copy->_children) remapTree(ch.get(), map);
 }
 
-GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+GameObject* World::copyTree(const GameObject& original, const Vec3* position, Transform* parent) {
     bool wasBuilding = _building;
-    _building = true;  // hold Awake until references point into the copy
+    _building = true;  // hold Awake until references point into the copy and it is placed
     size_t firstNew = _behaviours.size();
     CloneMap map;
     GameObject* parentObj = parent ? parent->gameObject() : nullptr;
@@ -99,44 +115,18 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent) {
     else
         _roots.push_back(std::move(copy));
     remapTree(raw, map);
+    if (position) raw->transform.setPosition(*position);
     _building = wasBuilding;
-    if (!_building) {
-        for (size_t i = firstNew; i < _behaviours.size(); ++i) {
-            Behaviour* b = _behaviours[i];
-            if (!b || b->_awoken || !b->gameObject()->activeInHierarchy()) continue;
-            awake(b);
-            if (b->enabled && b->gameObject()->activeInHierarchy() && !b->_enabledCalled) {
-                b->_enabledCalled = true;
-                b->OnEnable();
-            }
-        }
-    }
+    if (!_building) wakeFrom(firstNew);
     return raw;
 }
 
-GameObject* World::instantiate(const GameObject& original, Vec3 position, Transform* parent) {
-    // Position is given in world space; the object is placed before its Awake runs.
-    bool wasBuilding = _building;
-    _building = true;
-    GameObject* obj = instantiate(original, parent);
-    obj->transform.setPosition(position);
-    _building = wasBuilding;
-    if (!_building) awakeObjectTree(obj);
-    return obj;
+GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+    return copyTree(original, nullptr, parent);
 }
 
-void World::awakeObjectTree(GameObject* obj) {
-    for (auto& c : obj->_components) {
-        if (!c->isBehaviour()) continue;
-        auto* b = static_cast<Behaviour*>(c.get());
-        if (!obj->activeInHierarchy() || obj->_destroyed) continue;
-        if (!b->_awoken) awake(b);
-        if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
-            b->_enabledCalled = true;
-            b->OnEnable();
-        }
-    }
-    for (size_t i = 0; i < obj->_children.size(); ++i) awakeObjectTree(obj->_children[i].get());
+GameObject* World::instantiate(const GameObject& original, Vec3 position, Transform* parent) {
+    return copyTree(original, &position, parent);
 }
 
 void World::markDestroyed(GameObject* obj) {
@@ -159,19 +149,19 @@ void collectBehaviours(GameObject* o, std::vector<Behaviour*>& out) {
 }  // namespace
 
 void World::detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out) {
-    auto& list = obj->_parent ? obj->_parent->_children : (obj->_isTemplate && !obj->_parent ? _templates : _roots);
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
-    if (it == list.end()) {
-        // A template root lives in the template list; a plain root in the roots.
-        auto& other = &list == &_roots ? _templates : _roots;
-        it = std::find_if(other.begin(), other.end(), [&](auto& p) { return p.get() == obj; });
-        if (it == other.end()) return;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
+        if (it == list.end()) return false;
         out = std::move(*it);
-        other.erase(it);
+        list.erase(it);
+        return true;
+    };
+    if (obj->_parent) {
+        take(obj->_parent->_children);
         return;
     }
-    out = std::move(*it);
-    list.erase(it);
+    // A template root lives in the template list; a part of a template moved to the top, in the roots.
+    if (!take(obj->_isTemplate ? _templates : _roots)) take(obj->_isTemplate ? _roots : _templates);
 }
 
 void World::destroyImmediate(GameObject* obj) {
@@ -195,9 +185,8 @@ void World::destroyImmediate(GameObject* obj) {
 
 void World::processDestroys() {
     while (!_toDestroy.empty()) {
-        std::vector<GameObject*> list;
-        list.swap(_destroySpare);
-        list.swap(_toDestroy);  // _toDestroy takes the spare (empty) buffer
+        Taken taken(_toDestroy, _destroySpare);
+        const std::vector<GameObject*>& list = taken.items;
         for (auto* obj : list) {
             // Skip objects already freed as part of a destroyed ancestor.
             bool ancestorListed = false;
@@ -205,8 +194,6 @@ void World::processDestroys() {
                 if (std::find(list.begin(), list.end(), a) != list.end()) ancestorListed = true;
             if (!ancestorListed) destroyImmediate(obj);
         }
-        list.clear();
-        _destroySpare.swap(list);
     }
 }
 
@@ -217,16 +204,14 @@ void World::dontDestroyOnLoad(GameObject* obj) {
 }
 
 void World::collectTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) const {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInHierarchy() || o._destroyed) return;  // a destroyed object's children are destroyed too
     if (o.tag == tag) out.push_back(const_cast<GameObject*>(&o));
     for (auto& c : o.children()) collectTag(*c, tag, out);
 }
 
 std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& r : _roots)
-        if (!r->_destroyed) collectTag(*r, tag, out);
-    std::erase_if(out, [](GameObject* o) { return o->isDestroyed(); });
+    for (auto& r : _roots) collectTag(*r, tag, out);
     return out;
 }
 
@@ -254,6 +239,24 @@ void World::awake(Behaviour* b) {
     b->Awake();
 }
 
+void World::wake(Behaviour* b) {
+    if (!b->_awoken) awake(b);
+    // Awake may have hidden its own object.
+    if (b->enabled && b->gameObject()->activeInHierarchy() && !b->_enabledCalled) {
+        b->_enabledCalled = true;
+        b->OnEnable();
+    }
+}
+
+void World::wakeFrom(size_t first) {
+    for (size_t i = first; i < _behaviours.size(); ++i) {
+        Behaviour* b = _behaviours[i];
+        if (!b || b->_awoken) continue;
+        GameObject* o = b->gameObject();
+        if (o->activeInHierarchy() && !o->_destroyed) wake(b);
+    }
+}
+
 void World::listForTimers(Behaviour* b) {
     if (b->_listedForTimers || b->gameObject()->isTemplate()) return;
     b->_listedForTimers = true;
@@ -274,7 +277,7 @@ void World::compactUpdating() {
     for (size_t i = 0; i < _updating.size(); ++i) {
         Behaviour* b = _updating[i];
         if (!b) continue;
-        if (!b->_obj->activeInHierarchy()) {
+        if (!b->gameObject()->activeInHierarchy()) {
             b->_listedForUpdate = false;
             continue;
         }
@@ -282,19 +285,15 @@ void World::compactUpdating() {
     }
     _updating.resize(w);
     if (_updatingAdds.empty()) return;
-    std::vector<Behaviour*> adds;
-    adds.swap(_addsSpare);
-    adds.swap(_updatingAdds);
-    for (auto* b : adds) {
+    Taken adds(_updatingAdds, _addsSpare);
+    for (auto* b : adds.items) {
         if (!b) continue;
-        if (!b->_obj->activeInHierarchy()) {
+        if (!b->gameObject()->activeInHierarchy()) {
             b->_listedForUpdate = false;
             continue;
         }
         _updating.push_back(b);
     }
-    adds.clear();
-    _addsSpare.swap(adds);
     std::sort(_updating.begin(), _updating.end(),
               [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
 }
@@ -302,16 +301,9 @@ void World::compactUpdating() {
 void World::registerBehaviour(Behaviour* b) {
     b->_order = _nextBehaviourOrder++;
     _behaviours.push_back(b);
-    if (b->_obj->activeInHierarchy()) listForUpdate(b);
-    if (_building) return;
-    GameObject* o = b->gameObject();
-    if (o->activeInHierarchy()) {
-        awake(b);
-        if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
-            b->_enabledCalled = true;
-            b->OnEnable();
-        }
-    }
+    if (!b->gameObject()->activeInHierarchy()) return;
+    listForUpdate(b);
+    if (!_building) wake(b);
 }
 
 void World::unregisterBehaviour(Behaviour* b) {
@@ -339,11 +331,7 @@ void World::onActiveChanged(GameObject* obj, bool nowActive) {
         if (!c->isBehaviour()) continue;
         auto* b = static_cast<Behaviour*>(c.get());
         if (nowActive) {
-            if (!b->_awoken) awake(b);
-            if (b->enabled && obj->activeInHierarchy() && !b->_enabledCalled) {
-                b->_enabledCalled = true;
-                b->OnEnable();
-            }
+            wake(b);
         } else {
             b->StopAllCoroutines();
             if (b->_enabledCalled) {
@@ -356,17 +344,7 @@ void World::onActiveChanged(GameObject* obj, bool nowActive) {
 
 void World::endBuild() {
     _building = false;
-    for (size_t i = 0; i < _behaviours.size(); ++i) {
-        Behaviour* b = _behaviours[i];
-        if (!b || b->_awoken) continue;
-        GameObject* o = b->gameObject();
-        if (!o->activeInHierarchy() || o->_destroyed) continue;
-        awake(b);
-        if (b->enabled && o->activeInHierarchy() && !b->_enabledCalled) {
-            b->_enabledCalled = true;
-            b->OnEnable();
-        }
-    }
+    wakeFrom(0);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -414,15 +392,10 @@ void World::enqueueMainThread(std::function<void()> action) {
 }
 
 void World::runActionQueue() {
-    std::vector<std::function<void()>> actions;
-    actions.swap(_queueSpare);
-    {
-        std::lock_guard lock(_queueMutex);
-        actions.swap(_queue);
-    }
-    for (auto& a : actions) a();
-    actions.clear();
-    if (_queueSpare.capacity() < actions.capacity()) _queueSpare.swap(actions);
+    std::unique_lock lock(_queueMutex);
+    Taken actions(_queue, _queueSpare);
+    lock.unlock();
+    for (auto& a : actions.items) a();
 }
 
 void World::step() {
@@ -444,9 +417,8 @@ void World::step() {
     if (!_startQueue.empty()) {
         // Starts run in creation order before any Update of this frame; behaviours woken
         // during these calls wait for the next frame.
-        std::vector<Behaviour*> due;
-        due.swap(_dueSpare);
-        due.swap(_startQueue);
+        Taken taken(_startQueue, _dueSpare);
+        std::vector<Behaviour*>& due = taken.items;
         std::sort(due.begin(), due.end(), [](const Behaviour* a, const Behaviour* b) {
             return (a ? a->_order : 0) < (b ? b->_order : 0);
         });
@@ -464,14 +436,12 @@ void World::step() {
             b->Start();
             _starting = nullptr;
         }
-        due.clear();
-        _dueSpare.swap(due);
     }
     compactUpdating();
     size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _updating[i];
-        if (b && b->_started && b->isActiveAndEnabled() && !b->_obj->_destroyed) b->Update();
+        if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
     }
     if (_timeScale > 0 && !_timed.empty()) {
         n = _timed.size();
@@ -482,7 +452,7 @@ void World::step() {
         n = _timed.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = _timed[i];
-            if (b && !b->_invokes.empty() && b->_awoken && !b->_obj->_destroyed) b->tickInvokes(_time);
+            if (b && !b->_invokes.empty() && b->_awoken && !b->gameObject()->_destroyed) b->tickInvokes(_time);
         }
         // Drop behaviours with nothing left to tick.
         size_t w = 0;
@@ -505,7 +475,6 @@ void World::step() {
         _pendingScene.clear();
         loadSceneNow(next);
     }
-    compactUpdating();
     if (_behavioursDirty) {
         std::erase(_behaviours, nullptr);
         _behavioursDirty = false;

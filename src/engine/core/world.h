@@ -1,6 +1,5 @@
 #pragma once
 // The running game: the scene tree, lifecycle, time, scenes, input and the action queue.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -113,7 +112,7 @@ private:
             if (auto* t = findIn<T>(*c)) return t;
         return nullptr;
     }
-    void awakeObjectTree(GameObject* obj);
+    GameObject* copyTree(const GameObject& original, const Vec3* position, Transform* parent);
     void processDestroys();
     void runActionQueue();
     void collectTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) const;
@@ -131,8 +130,8 @@ private:
     std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
     std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order
     std::vector<Behaviour*>* _starting = nullptr;
-    // Behaviours of active objects, creation order; stale entries are dropped at the end of
-    // each frame and new ones merged in then.
+    // Behaviours of active objects, creation order; before the frame's updates, stale entries
+    // are dropped and new ones merged in.
     std::vector<Behaviour*> _updating;
     std::vector<Behaviour*> _updatingAdds;
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
@@ -143,8 +142,9 @@ private:
     void compactUpdating();
     bool _behavioursDirty = false;
     uint64_t _nextBehaviourOrder = 1;
-    void queueStart(Behaviour* b);
     void awake(Behaviour* b);
+    void wake(Behaviour* b);      // Awake if not yet, then OnEnable if active and enabled
+    void wakeFrom(size_t first);  // every behaviour from there on that sleeps on an active object
     std::vector<GameObject*> _toDestroy;
     size_t _objectCount = 0;
     uint64_t _nextId = 1;
@@ -154,7 +154,6 @@ private:
     std::string _pendingScene;
     int _sceneLoads = 0;
     bool _building = false;
-    std::vector<GameObject*> _builtObjects;
 
     float _deltaTime = kStep;
     double _time = 0;

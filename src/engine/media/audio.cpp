@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <unordered_set>
 
 #include "engine/core/world.h"
