@@ -1,7 +1,7 @@
 #pragma once
-// An allocator for containers that grow and shrink all the time in the frame loop (grid cells):
-// blocks come from free lists by power-of-two size and go back to them, so that once the
-// lists hold enough blocks, play allocates nothing. Blocks are never given back to the heap.
+// Memory that the frame loop takes and gives back all the time (grid cell containers, sequence
+// frames): blocks come from free lists by power-of-two size and go back to them, so that once
+// the lists hold enough blocks, play allocates nothing. Blocks are never given back to the heap.
 #include <cstddef>
 #include <new>
 

@@ -1,55 +1,14 @@
 #include "engine/core/sequence.h"
 
-#include <mutex>
-
+#include "engine/core/block_pool.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
-namespace {
-
-// Free coroutine frames by size class (multiples of 64 bytes up to 4 KB); larger frames go
-// straight to the heap. Never destroyed, so that frames freed during exit still have a home.
-struct FramePool {
-    static constexpr std::size_t kGrain = 64, kClasses = 64;
-    struct Free {
-        Free* next;
-    };
-    std::mutex mutex;
-    Free* lists[kClasses] = {};
-    static std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
-};
-
-FramePool& framePool() {
-    static FramePool* pool = new FramePool;
-    return *pool;
-}
-
-}  // namespace
-
-void* Sequence::promise_type::operator new(std::size_t size) {
-    std::size_t c = FramePool::classOf(size);
-    if (c >= FramePool::kClasses) return ::operator new(size);
-    FramePool& pool = framePool();
-    std::lock_guard lock(pool.mutex);
-    if (FramePool::Free* f = pool.lists[c]) {
-        pool.lists[c] = f->next;
-        return f;
-    }
-    return ::operator new(c * FramePool::kGrain);
-}
+void* Sequence::promise_type::operator new(std::size_t size) { return block_pool::allocate(size); }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    std::size_t c = FramePool::classOf(size);
-    if (c >= FramePool::kClasses) {
-        ::operator delete(frame);
-        return;
-    }
-    FramePool& pool = framePool();
-    std::lock_guard lock(pool.mutex);
-    auto* f = static_cast<FramePool::Free*>(frame);
-    f->next = pool.lists[c];
-    pool.lists[c] = f;
+    block_pool::deallocate(frame, size);
 }
 
 void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {

@@ -20,8 +20,8 @@ public:
         std::function<bool()> predicate;
         std::coroutine_handle<promise_type> child;
 
-        // Frames come from per-size free lists: starting a sequence in a steady frame loop
-        // does not allocate.
+        // Frames come from the block pool: starting a sequence in a steady frame loop does not
+        // allocate.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
 
@@ -58,7 +58,6 @@ public:
 
     // Resumes the innermost waiting frame when its condition holds.
     // Returns true when the whole sequence has finished.
-    bool tick(double now, long long frame) { return tick(_h, now, frame); }
     static bool tick(Handle h, double now, long long frame);
 
 private:
