@@ -120,7 +120,6 @@ LoopbackServer::Handler always(int status, std::string body = "",
     return [=](const std::string&) { return LoopbackServer::Reply{status, body, "", delay}; };
 }
 
-// A port on loopback that nobody listens on.
 // A loopback port that refuses connections: bound but never listening, and held for as long
 // as the object lives, so that no other test process can take it meanwhile.
 class ClosedPort {

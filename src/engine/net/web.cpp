@@ -57,7 +57,6 @@ using detail::WebCore;
 using detail::WebDone;
 using detail::WebJob;
 
-const std::string kEmpty;
 const WebResponse kEmptyResponse;
 
 void curlGlobalInit() {
@@ -190,43 +189,38 @@ void runWorker(std::shared_ptr<WebCore> core) {
     for (auto& [id, t] : active) endTransfer(multi, t);
 }
 
-// Scheme and host only: paths and queries may carry tokens that do not belong in a log.
-std::string logName(const std::string& url) {
-    std::string out = "(invalid address)";
+// What the log may show of an address: scheme and host only, since paths and queries may carry
+// tokens. And why it may not be fetched: empty when it may.
+struct Address {
+    std::string logName = "(invalid address)";
+    std::string problem;
+};
+
+Address inspect(const std::string& url) {
+    Address a;
     CURLU* u = curl_url();
-    if (u == nullptr) return out;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    if (u == nullptr) {
+        a.problem = "out of memory";
+        return a;
+    }
+    CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK) {
+        a.problem = std::string("malformed address: ") + curl_url_strerror(rc);
+    } else {
         char* scheme = nullptr;
         char* host = nullptr;
         curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
         curl_url_get(u, CURLUPART_HOST, &host, 0);
-        if (scheme != nullptr) out = std::string(scheme) + "://" + (host != nullptr ? host : "");
+        if (scheme != nullptr) a.logName = std::string(scheme) + "://" + (host != nullptr ? host : "");
+        std::string s = scheme != nullptr ? scheme : "";
+        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (s != "http" && s != "https") a.problem = "only http and https addresses are allowed";
         curl_free(scheme);
         curl_free(host);
     }
     curl_url_cleanup(u);
-    return out;
-}
-
-// Empty when the address may be fetched, else why not.
-std::string checkUrl(const std::string& url) {
-    if (url.find('\0') != std::string::npos) return "the address contains a NUL character";
-    CURLU* u = curl_url();
-    if (u == nullptr) return "out of memory";
-    std::string problem;
-    CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-    if (rc != CURLUE_OK) {
-        problem = std::string("malformed address: ") + curl_url_strerror(rc);
-    } else {
-        char* scheme = nullptr;
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        std::string s = scheme != nullptr ? scheme : "";
-        curl_free(scheme);
-        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (s != "http" && s != "https") problem = "only http and https addresses are allowed";
-    }
-    curl_url_cleanup(u);
-    return problem;
+    if (url.find('\0') != std::string::npos) a.problem = "the address contains a NUL character";
+    return a;
 }
 
 }  // namespace
@@ -242,19 +236,11 @@ const char* toString(WebResult result) {
     return "?";
 }
 
-bool RequestHandle::done() const {
-    return state_ != nullptr && state_->response.result != WebResult::Pending;
-}
-
-WebResult RequestHandle::result() const {
-    return state_ != nullptr ? state_->response.result : WebResult::Pending;
-}
-
-long RequestHandle::status() const { return state_ != nullptr ? state_->response.status : 0; }
-
-const std::string& RequestHandle::body() const {
-    return state_ != nullptr ? state_->response.body : kEmpty;
-}
+// An empty handle reads as a pending request with no answer.
+bool RequestHandle::done() const { return response().result != WebResult::Pending; }
+WebResult RequestHandle::result() const { return response().result; }
+long RequestHandle::status() const { return response().status; }
+const std::string& RequestHandle::body() const { return response().body; }
 
 const WebResponse& RequestHandle::response() const {
     return state_ != nullptr ? state_->response : kEmptyResponse;
@@ -311,9 +297,10 @@ RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callb
     auto state = std::make_shared<detail::WebRequestState>();
     state->id = nextId_++;
     state->core = core_;
-    requests_[state->id] = {state, std::move(onDone), logName(url)};
+    Address address = inspect(url);
+    requests_[state->id] = {state, std::move(onDone), std::move(address.logName)};
 
-    std::string problem = checkUrl(url);
+    std::string problem = std::move(address.problem);
     if (problem.empty() && !(std::isfinite(timeoutSeconds) && timeoutSeconds > 0.0f))
         problem = "the time-out must be a positive number of seconds";
     if (problem.empty() && core_->multi == nullptr) problem = "the transfer engine is not running";
