@@ -1,22 +1,20 @@
 // A writer killed at arbitrary moments must never lose a flushed value or break the file.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
+#include "store_test_util.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Log;
 using engine::PrefStore;
 
@@ -39,34 +37,8 @@ std::string valueFor(int i) { return "value-" + std::to_string(i) + std::string(
     }
 }
 
-std::string integrityOf(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string out = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        else
-            out = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
 TEST(PrefStoreCrash, KilledWriterNeverLosesAFlushedValue) {
-    struct TempDir {
-        fs::path path;
-        TempDir() {
-            std::string tmpl = (fs::temp_directory_path() / "prefcrash-XXXXXX").string();
-            path = mkdtemp(tmpl.data());
-        }
-        ~TempDir() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } dir;
+    store_test::TempDir dir;
     const std::string path = (dir.path / "prefs.sqlite").string();
     Log::clear();
 
@@ -97,7 +69,7 @@ TEST(PrefStoreCrash, KilledWriterNeverLosesAFlushedValue) {
         while (read(fds[0], &idx, sizeof idx) == sizeof idx) lastReported = idx;
         close(fds[0]);
 
-        ASSERT_EQ(integrityOf(path), "ok");
+        ASSERT_EQ(store_test::integrityOf(path), "ok");
         PrefStore s;
         ASSERT_TRUE(s.open(path));
         const int last = s.getInt("last", -1);

@@ -84,7 +84,6 @@ bool PrefStore::open(const std::string& path) {
     if (outcome == OpenOutcome::Ok) return isPersistent();
 
     if (outcome == OpenOutcome::Unreadable) {
-        values_.clear();
         std::string aside = moveAside(path);
         if (aside.empty()) {
             Log::error("Preference store " + path + " is unreadable (" + reason +
@@ -94,9 +93,7 @@ bool PrefStore::open(const std::string& path) {
         }
         Log::warning("Preference store " + path + " is unreadable; moved aside to " + aside +
                      "; starting with defaults (" + reason + ")");
-        outcome = openFile(path, reason);
-        if (outcome == OpenOutcome::Ok) return isPersistent();
-        values_.clear();
+        if (openFile(path, reason) == OpenOutcome::Ok) return isPersistent();
     }
     Log::error("Preference store " + path + " cannot be created (" + reason +
                "); running in memory only, changes will not be saved");
@@ -110,12 +107,18 @@ PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string&
         reason = "not a regular file";
         return OpenOutcome::CannotCreate;
     }
+    // A failed open leaves no connection and no values behind.
+    auto fail = [&](OpenOutcome outcome) {
+        closeDb();
+        values_.clear();
+        return outcome;
+    };
+    const OpenOutcome broken = existed ? OpenOutcome::Unreadable : OpenOutcome::CannotCreate;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
         reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        closeDb();
-        return existed ? OpenOutcome::Unreadable : OpenOutcome::CannotCreate;
+        return fail(broken);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
@@ -123,10 +126,7 @@ PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string&
     // delete the journal: both belong with the file if it has to be moved aside.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    if (!checkAndLoad(reason)) {
-        closeDb();
-        return existed ? OpenOutcome::Unreadable : OpenOutcome::CannotCreate;
-    }
+    if (!checkAndLoad(reason)) return fail(broken);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Log::error("Preference store " + path +
@@ -134,11 +134,7 @@ PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string&
         closeDb();
         return OpenOutcome::Ok;
     }
-    if (!applySchema(reason)) {
-        closeDb();
-        values_.clear();
-        return OpenOutcome::CannotCreate;
-    }
+    if (!applySchema(reason)) return fail(OpenOutcome::CannotCreate);
     return OpenOutcome::Ok;
 }
 
@@ -231,7 +227,6 @@ bool PrefStore::checkAndLoad(std::string& reason) {
     }
     if (rc != SQLITE_DONE) {
         reason = sqlite3_errmsg(db_);
-        values_.clear();
         return false;
     }
     return true;
@@ -350,11 +345,7 @@ bool PrefStore::flush() {
                    "); the changes stay pending");
         return false;
     };
-    if (!exec(db_, "BEGIN IMMEDIATE", &error)) {
-        Log::error("Preference store " + path_ + ": flush failed (" + error +
-                   "); the changes stay pending");
-        return false;
-    }
+    if (!exec(db_, "BEGIN IMMEDIATE", &error)) return fail(error);
     if (deleteAllPending_ && !exec(db_, "DELETE FROM prefs", &error)) return fail(error);
 
     Stmt upsert(db_, "INSERT OR REPLACE INTO prefs(key, type, ival, fval, sval) "
