@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -29,91 +30,7 @@ using engine::WebResult;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// One-connection-at-a-time HTTP server on 127.0.0.1 with an ephemeral port. It shuts
-// itself down after `lifetime` even if nobody stops it.
-class LoopbackServer {
-public:
-    struct Reply {
-        int status = 200;
-        std::string body;
-        std::string headers;  // extra header lines, each ending in \r\n
-        std::chrono::milliseconds delay{0};
-    };
-    using Handler = std::function<Reply(const std::string& path)>;
-
-    explicit LoopbackServer(Handler handler, std::chrono::milliseconds lifetime = 10s)
-        : handler_(std::move(handler)), deadline_(Clock::now() + lifetime) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd_, 16) != 0)
-            return;
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        close(fd_);
-    }
-    int port() const { return port_; }
-    int connections() const { return connections_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    bool alive() const { return !stop_ && Clock::now() < deadline_; }
-
-    void run() {
-        while (alive()) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            ++connections_;
-            serve(c);
-            close(c);
-        }
-    }
-
-    void serve(int c) {
-        std::string request;
-        char buf[1024];
-        while (alive() && request.find("\r\n\r\n") == std::string::npos && request.size() < 8192) {
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            ssize_t n = recv(c, buf, sizeof buf, 0);
-            if (n <= 0) return;
-            request.append(buf, static_cast<size_t>(n));
-        }
-        size_t sp1 = request.find(' ');
-        size_t sp2 = request.find(' ', sp1 + 1);
-        std::string path = sp1 == std::string::npos || sp2 == std::string::npos
-                               ? "/"
-                               : request.substr(sp1 + 1, sp2 - sp1 - 1);
-        Reply r = handler_(path);
-        for (auto end = Clock::now() + r.delay; alive() && Clock::now() < end;)
-            std::this_thread::sleep_for(5ms);
-        std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                          std::to_string(r.body.size()) + "\r\nConnection: close\r\n" +
-                          r.headers + "\r\n" + r.body;
-        send(c, out.data(), out.size(), MSG_NOSIGNAL);
-    }
-
-    Handler handler_;
-    Clock::time_point deadline_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> connections_{0};
-    std::thread thread_;
-};
+using test_support::LoopbackServer;
 
 LoopbackServer::Handler always(int status, std::string body = "",
                                std::chrono::milliseconds delay = 0ms) {
