@@ -12,7 +12,7 @@ namespace arena_math {
 inline float Floor(float x) {
     if (!(std::fabs(x) < 8388608.0f)) return std::floor(x);  // already integral, or NaN/inf
     float t = float(int(x));
-    return t > x ? t - 1.0f : t;
+    return t > x ? t - 1.0f : std::copysign(t, x);  // floor(-0) is -0
 }
 
 // Nearest integer, a half going to the even neighbour (the default rounding mode), exact.
