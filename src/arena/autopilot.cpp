@@ -74,7 +74,6 @@ bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObj
             for (int i = ci - ring; i <= ci + ring; ++i) {
                 if (std::abs(i - ci) != ring && std::abs(j - cj) != ring) continue;  // ring only
                 if (i < 0 || j < 0 || i > maxCell || j > maxCell) continue;
-                if (cs->entryCount(i, j) == 0) continue;
                 cs->forEachEatable(i, j, [&](float size, const engine::GameObject* go, bool) {
                     if (!go || !go->activeInHierarchy()) return;
                     if (headScale < size || go == ignore) return;

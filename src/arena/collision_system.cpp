@@ -17,11 +17,6 @@
 CollisionSystem* CollisionSystem::instance = nullptr;
 
 namespace {
-inline float sqrDist(const engine::Vec3& a, const engine::Vec3& b) {
-    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 const char* const kEatSounds[] = {"eat_1", "eat_2", "eat_3", "eat_4"};
 }  // namespace
 
@@ -42,10 +37,6 @@ CollisionSystem::~CollisionSystem() {
 }
 
 void CollisionSystem::Start() { SpawnFood(); }
-
-void CollisionSystem::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void CollisionSystem::remapReferences(const engine::CloneMap& m) {
     egg1 = m.map(egg1);
@@ -84,16 +75,21 @@ void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go,
         ++_foodCount;
 }
 
+const CollisionSystem::Cell* CollisionSystem::cellAt(int i, int j) const {
+    if (BorderCheck(i, j) || _cells.empty()) return nullptr;
+    return &_cells[size_t(i + resolution * j)];
+}
+
 int CollisionSystem::entryCount(int i, int j) const {
-    if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return 0;
-    const Cell& c = _cells[size_t(i + resolution * j)];
-    return int(c.snakes.size() + c.statics.size());
+    const Cell* c = cellAt(i, j);
+    return c ? int(c->snakes.size() + c->statics.size()) : 0;
 }
 
 std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
     std::vector<ColInfo> out;
-    if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return out;
-    const Cell& c = _cells[size_t(i + resolution * j)];
+    const Cell* cell = cellAt(i, j);
+    if (!cell) return out;
+    const Cell& c = *cell;
     size_t a = 0, b = 0;
     while (a < c.snakes.size() || b < c.statics.size()) {
         if (b >= c.statics.size() || (a < c.snakes.size() && c.snakes[a].seq < c.statics[b].seq)) {
@@ -143,7 +139,7 @@ bool CollisionSystem::BorderCheck(int i, int j) const {
 }
 
 int CollisionSystem::castCheck(int i, int j, int id) const {
-    if (i < 0 || j < 0 || i > resolution - 1 || j > resolution - 1) return 0;
+    if (BorderCheck(i, j)) return 0;
     if (_cells.empty()) return -1;
     const Cell& c = _cells[size_t(i + resolution * j)];
     if (c.snakes.empty()) return -1;  // empty, or only eatables (ID -1)
@@ -210,7 +206,7 @@ void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) 
             const float ps = part->Scale();
             if (ps > hs) continue;
             const float reach = (ps + hs) / 2.0f;
-            if (sqrDist(P, part->Position()) < reach * reach) {
+            if ((P - part->Position()).sqrMagnitude() < reach * reach) {
                 V->Loose(int(k), S->IsPlayer());
                 break;
             }
@@ -242,7 +238,7 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
                     }
                     const engine::Vec3 Q = e.go->transform.position();
                     const float reach = s / 2.0f + h / 3.0f;
-                    if (!(sqrDist(Q, P) < reach * reach)) {
+                    if (!((Q - P).sqrMagnitude() < reach * reach)) {
                         ++k;
                         continue;
                     }

@@ -58,7 +58,6 @@ public:
 
     // ---- lifecycle: Start builds the grid and places the food (SpawnFood)
     void Start() override;
-    void OnDestroy() override;
     void remapReferences(const engine::CloneMap& m) override;
 
     // ---- collision grid
@@ -91,8 +90,8 @@ public:
     // Calls f(size, object, isDeadbody) for each eatable of the cell, oldest first; no copy.
     template <class F>
     void forEachEatable(int i, int j, F&& f) const {
-        if (i < 0 || j < 0 || i >= resolution || j >= resolution || _cells.empty()) return;
-        for (const StaticEntry& e : _cells[size_t(i + resolution * j)].statics) f(e.size, e.go, e.isDeadbody);
+        if (const Cell* c = cellAt(i, j))
+            for (const StaticEntry& e : c->statics) f(e.size, e.go, e.isDeadbody);
     }
     int foodCount() const { return _foodCount; }           // food pellets in the grid
     int deadBodyCount() const { return _deadBodyCount; }   // dead-body entries in the grid
@@ -124,6 +123,7 @@ private:
         std::vector<SnakeEntry, engine::BlockAllocator<SnakeEntry>> snakes;
         std::vector<StaticEntry, engine::BlockAllocator<StaticEntry>> statics;
     };
+    const Cell* cellAt(int i, int j) const;        // null outside the grid or before it is built
     int cellIndexForWrite(engine::Vec2 position);  // sets _maxSize to M
     void appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody);
     ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);

@@ -1,8 +1,5 @@
 #include "arena/game_obj.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "arena/fast_math.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -25,17 +22,14 @@ float GameObj::TargetAngle(float dx, float dy, float dz) {
     // The direction (zero when at most 0.00001 long) and its angle. The angle of the
     // direction is that of the unnormalised difference; only the zero test needs the length.
     if (!(dx * dx + dy * dy + dz * dz > 1e-10f)) dx = dy = 0;
-    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;  // as TurnScratch::targets
-}
-
-float GameObj::TurnedAngle(float angle, engine::Vec3 pos1, engine::Vec3 pos2, float maxStep, bool& changed) {
-    return TurnTowards(angle, TargetAngle(pos2.x - pos1.x, pos2.y - pos1.y, pos2.z - pos1.z), maxStep, changed);
+    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;  // as arena_math::TargetAngles
 }
 
 void GameObj::SetForwardAgle(engine::Vec3 pos1, engine::Vec3 pos2, bool isPlayer) {
     (void)isPlayer;
     bool changed;
-    float a = TurnedAngle(_forwardAngle, pos1, pos2, 750.0f * engine::Time::deltaTime(), changed);
+    const float t = TargetAngle(pos2.x - pos1.x, pos2.y - pos1.y, pos2.z - pos1.z);
+    const float a = TurnTowards(_forwardAngle, t, 750.0f * engine::Time::deltaTime(), changed);
     if (!changed) return;
     _forwardAngle = a;
     if (Transform) Transform->setLocalRotation(_forwardAngle);

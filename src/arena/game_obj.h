@@ -57,12 +57,10 @@ public:
     // Floor modulo: a - floor(a / b) * b.
     static float mod(float a, float b);
 
-    // The angle SetForwardAgle turns `angle` to for the direction pos1 -> pos2, with at most
-    // maxStep degrees of turn; `changed` is false when the angle already faces it exactly.
-    static float TurnedAngle(float angle, engine::Vec3 pos1, engine::Vec3 pos2, float maxStep, bool& changed);
-    // The two halves of it: the target angle t of a difference pos2 - pos1 (steps 1-2) ...
+    // The target angle of a difference pos2 - pos1 (-90 for one at most 0.00001 long).
     static float TargetAngle(float dx, float dy, float dz);
-    // ... and the turn of `angle` towards t (steps 3-6).
+    // `angle` turned the shortest way towards t by at most maxStep degrees, then taken
+    // modulo 360; `changed` is false (and nothing turns) when it already equals mod(t, 360).
     static float TurnTowards(float angle, float t, float maxStep, bool& changed);
 };
 
@@ -87,12 +85,11 @@ inline float GameObj::TurnTowards(float angle, float t, float maxStep, bool& cha
         const float a = angle + step;  // in (-359, 719)
         return a < kTiny ? a + 360.0f : (a >= 360.0f ? a - 360.0f : a + 0.0f);
     }
-    // 3. Already facing it: nothing is written.
     if (angle == arena_math::Mod360(t)) {
         changed = false;
         return angle;
     }
-    // 4-6. The signed shortest turn, at most maxStep.
+    // The signed shortest turn, in (-180, 180].
     float r = std::clamp(arena_math::Mod360(t - angle), 0.0f, 360.0f);
     if (r > 180.0f) r -= 360.0f;
     float step = std::min(std::fabs(r), maxStep);

@@ -15,10 +15,6 @@ void ParticleManager::Start() {
     instance = this;
 }
 
-void ParticleManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void ParticleManager::remapReferences(const engine::CloneMap& m) {
     particleTemplate = m.map(particleTemplate);
     killTemplate = m.map(killTemplate);

@@ -20,7 +20,6 @@ public:
     static ParticleManager* instance;                // set when the component starts
 
     void Start() override;
-    void OnDestroy() override;
     void remapReferences(const engine::CloneMap& m) override;
 
     void PlayParticle(engine::Vec3 position);

@@ -17,13 +17,8 @@
 #include "progression/params.h"
 
 namespace {
-constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
 constexpr int kKafa = 0, kGovde = 1, kBoynuz = 2, kKuyruk = 3;
 
-inline float sqrDist(const engine::Vec3& a, const engine::Vec3& b) {
-    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
 // The SetForwardAgle calls of one body placement (all snakes share it: main thread only):
 // for each call the part and the difference pos2 - pos1 with its squared length.
 struct TurnScratch {
@@ -37,10 +32,6 @@ struct TurnScratch {
         dy.resize(cap);
         d2.resize(cap);
         t.resize(cap);
-    }
-    // Room for `more` calls.
-    void reserve(size_t more) {
-        while (size + more > part.size()) grow();
     }
     void add(int i, float x, float y, float z) {
         if (size == part.size()) grow();
@@ -108,14 +99,14 @@ void Player::SetPartSprite(GameObj* part, int which) {
 }
 
 void Player::MyStart(engine::Vec3 startPosition, float startLength) {
-    // 1. Heading: a random point inside the unit circle (not normalised).
+    // Heading: a random point inside the unit circle (not normalised).
     engine::Vec2 c = engine::Random::game().insideUnitCircle();
     _direction = tempDirection = engine::Vec3(c.x, c.y, 0);
-    // 2. Upgrade levels.
+    // Upgrade levels.
     _currentThrowLevel = arena_links::UpgradeLevel(2);
     _currentSpeedLevel = arena_links::UpgradeLevel(3);
     _gainUpgradeLevel = arena_links::UpgradeLevel(4);
-    // 3. Skin; the player's snake starts immortal for 4 seconds.
+    // Skin; the player's snake starts immortal for 4 seconds.
     bool isPlayer = IsPlayer();
     if (isPlayer) {
         skin = arena_links::SelectedSkin();
@@ -124,7 +115,7 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
     } else {
         skin = arena_links::RandomSkin();
     }
-    // 4. The head and its horns.
+    // The head and its horns.
     if (head) {
         head->SetPosition(startPosition);
         SetPartSprite(head, kKafa);
@@ -136,16 +127,14 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
                 if (a)
                     if (engine::SpriteRenderer* sr = a->spriteRenderer()) sr->sprite = arena_links::SkinSprite(skin.get(), kBoynuz);
         }
-        // 5.
         head->partIndex = 0;
         bodyParts.push_back(head);
     }
-    // 6-8.
     length = startLength;
     if (!isPlayer && arena_links::IsBattleRoyale()) length += 30;
     int n = length <= 0 ? 10 : int(length / 10);
     if (!isPlayer) score = int(length);
-    // 9. The initial parts, stacked on the start position.
+    // The initial parts, stacked on the start position.
     for (int i = 1; i <= n; ++i) {
         engine::GameObject* obj = poolManager::instance ? poolManager::instance->SpawnBodyPart(startPosition) : nullptr;
         engine::Vec3 at = obj ? obj->transform.position() : startPosition;
@@ -158,7 +147,6 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
         currentPath.addPointToHead(at);
         if (!isPlayer && obj) obj->tag = "Enemy";
     }
-    // 10.
     ReSortSpriteLayerOrder();
     ReSizeBodyParts();
 }
@@ -284,7 +272,7 @@ void Player::RepositionBodyParts() {
     GameObj* h = bodyParts[0];
     h->SetPosition(h->Position() + _direction * dt * 5.0f);
     const float reach = s * 0.53f;
-    if (cursor && sqrDist(h->Position(), cursor->position) < reach * reach && cursor->nextPoint)
+    if (cursor && (h->Position() - cursor->position).sqrMagnitude() < reach * reach && cursor->nextPoint)
         cursor = cursor->nextPoint;
     if (CollisionSystem::instance)
         CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
@@ -297,7 +285,6 @@ void Player::RepositionBodyParts() {
     TurnScratch& ts = Scratch();
     ts.size = 0;
     const size_t n = bodyParts.size();
-    ts.reserve(n);
     engine::Vec3 prev = h->Position();
     bool ranOut = cursor == nullptr;
     for (size_t i = 1; i < n; ++i) {
@@ -309,7 +296,7 @@ void Player::RepositionBodyParts() {
         const float g = part->Scale() * 0.53f;
         engine::Vec3 pos = part->Position();
         engine::Vec3 c = cursor->position;
-        const float d2 = sqrDist(prev, c);
+        const float d2 = (prev - c).sqrMagnitude();
         if (d2 >= g * g) {
             // 2.1: g along the way from prev to the cursor.
             engine::Vec3 u = c - prev;
@@ -333,7 +320,7 @@ void Player::RepositionBodyParts() {
                 }
                 cursor = next;
                 c = cursor->position;
-                stepLen2 = sqrDist(pos, c);  // the part now sits on the previous cursor
+                stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
                 if (!(r > 0 && stepLen2 < r * r)) break;
             }
             if (ranOut) {
@@ -401,12 +388,8 @@ void Player::RecordHead() {
 }
 
 void Player::TurnHeadSprite(float turnRate) {
-    if (ForwardAngle == arena_math::Mod360(TargetForward)) return;
-    float d = std::clamp(arena_math::Mod360(TargetForward - ForwardAngle), 0.0f, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    float step = std::min(std::fabs(d), turnRate * engine::Time::deltaTime());
-    if (d < 0) step = -step;
-    ForwardAngle = arena_math::Mod360(ForwardAngle + step);
+    bool changed;
+    ForwardAngle = GameObj::TurnTowards(ForwardAngle, TargetForward, turnRate * engine::Time::deltaTime(), changed);
 }
 
 void Player::MovementStep(engine::Vec3 input, float speedFactor) {

@@ -128,6 +128,8 @@ public:
 
     // ---- helpers
     int partCount() const { return int(bodyParts.size()); }
+    // The colour of every part while ghost is on.
+    static constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
     // The kill-voice line for a kill count (1..9 -> "kill_n"; 10+ draws kill_8 / kill_9).
     static const char* KillVoiceName(int killCount);
 

@@ -110,7 +110,7 @@ void Player::StartImmortal() {
 }
 
 void Player::GhostTexture() {
-    const engine::Color c = isUsingGhostBooster ? engine::Color(1, 1, 1, 0.35f) : engine::Color::white();
+    const engine::Color c = isUsingGhostBooster ? kGhostColor : engine::Color::white();
     for (GameObj* part : bodyParts)
         if (part->Sprite) part->Sprite->color = c;
 }

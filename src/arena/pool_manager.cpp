@@ -13,10 +13,6 @@ poolManager::~poolManager() {
 
 void poolManager::Awake() { instance = this; }
 
-void poolManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void poolManager::remapReferences(const engine::CloneMap& m) {
     eatableObject = m.map(eatableObject);
     bodyPart = m.map(bodyPart);

@@ -26,7 +26,6 @@ public:
 
     void Awake() override;
     void Start() override;  // fills the pools: body parts, then ejected masses, then eatables
-    void OnDestroy() override;
     void remapReferences(const engine::CloneMap& m) override;
 
     // The first free (inactive) object of the pool, else a new one; moved there and activated.

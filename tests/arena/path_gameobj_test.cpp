@@ -1,7 +1,14 @@
 // GameObj and the path trail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "arena/game_obj.h"
 #include "arena/path_zelkara.h"
@@ -168,4 +175,50 @@ TEST(ArenaGameObj, SetForwardAgleExactly180TurnsCounterclockwise) {
     GameObj g;  // facing up (0); target down (180)
     g.SetForwardAgle({0, 0, 0}, {0, -1, 0});
     EXPECT_NEAR(g.ForwardAngle(), 750.0f / 60.0f, 1e-3);
+}
+
+namespace {
+// The turn as the rule reads: plain floor modulo 360, the signed shortest turn in
+// (-180, 180], at most maxStep of it.
+float RuleTurn(float angle, float t, float maxStep, bool& changed) {
+    auto mod = [](float a) { return a - std::floor(a / 360.0f) * 360.0f; };
+    changed = angle != mod(t);
+    if (!changed) return angle;
+    float r = std::clamp(mod(t - angle), 0.0f, 360.0f);
+    if (r > 180) r -= 360;
+    float step = std::min(std::fabs(r), maxStep);
+    if (r < 0) step = -step;
+    return mod(angle + step);
+}
+}  // namespace
+
+// TurnTowards takes a shortcut for the usual ranges; it must give the rule's float, bit for
+// bit, on both sides of the shortcut's bounds and at the half turn.
+TEST(ArenaGameObj, TurnTowardsIsTheRuleBitForBit) {
+    auto near = [](float v) { return std::vector<float>{v, std::nextafter(v, -1e9f), std::nextafter(v, 1e9f)}; };
+    std::vector<float> angles = {-0.0f, 1e-45f, 12.5f, 179.99998f, 180.0f, 285.0f, -1.0f, 361.0f, 720.0f};
+    std::vector<float> targets = {-90.0f, -1e-45f, -2.5e-43f, 1e-45f, 45.0f, 180.0f, 270.0f, 359.0f, 400.0f};
+    for (float v : {0.0f, 360.0f})
+        for (float a : near(v)) angles.push_back(a);
+    for (float v : {-271.0f, -270.0f, -180.0f, 0.0f, 90.0f, 91.0f})
+        for (float t : near(v)) targets.push_back(t);
+    const float steps[] = {0.0f, 1e-3f, 12.5f, 180.0f, 358.99997f, 359.0f, 750.0f};
+
+    auto check = [](float a, float t, float m) {
+        bool changed = true, ruleChanged = false;
+        const float got = GameObj::TurnTowards(a, t, m, changed);
+        const float want = RuleTurn(a, t, m, ruleChanged);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << a << " -> " << t << " by " << m;
+        EXPECT_EQ(changed, ruleChanged) << a << " -> " << t;
+    };
+    for (float a : angles)
+        for (float t : targets) {
+            for (float m : steps) check(a, t, m);
+            check(t < 0 ? t + 360 : t, t, 12.5f);            // already facing it
+            check(std::fmod(t + 540.0f, 360.0f), t, 12.5f);  // the half turn
+        }
+
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> angle(-5.0f, 365.0f), target(-280.0f, 100.0f), step(0.0f, 30.0f);
+    for (int k = 0; k < 100000; ++k) check(angle(gen), target(gen), step(gen));
 }
