@@ -24,48 +24,45 @@ namespace {
 // arithmetic); an offset that small is not a finger movement and must not pick a heading.
 constexpr float kOnBase = 0.01f;
 
-// Moves the knob towards the pointer, held on the range's circle. Returns the unit
-// direction in canvas terms (y down), or false when the pointer sits on the base.
-bool FollowPointer(RectTransform* back, RectTransform* knob, int movementRange, Vec2 pointer, Vec2& dirOut) {
-    if (!back) return false;
-    Vec2 base = PivotPosition(*back);
-    Vec2 offset = pointer - base;
-    if (!(offset.sqrMagnitude() > kOnBase * kOnBase)) return false;
+}  // namespace
+
+// ---------------------------------------------------------------- Joystick
+
+template <class Self>
+void Joystick<Self>::MyUpdate(const PointerEventData& data) {
+    if (!buttonBack) return;
+    Vec2 base = PivotPosition(*buttonBack);
+    Vec2 offset = data.position - base;
+    if (!(offset.sqrMagnitude() > kOnBase * kOnBase)) return;
     float dist = offset.magnitude();
     Vec2 dir = dist > 1e-5f ? offset / dist : Vec2{};
-    if (knob) {
+    if (buttonKnob) {
         float range = float(movementRange);
-        SetPivotPosition(*knob, dist > range ? base + dir * range : pointer);
+        SetPivotPosition(*buttonKnob, dist > range ? base + dir * range : data.position);
     }
-    dirOut = dir;
-    return true;
+    direction = {dir.x, -dir.y};  // canvas y runs down, the arena's up
+    angle = std::atan2(direction.y, direction.x) * engine::kRad2Deg;
 }
 
-Vec2 ToArena(Vec2 canvasDir) { return {canvasDir.x, -canvasDir.y}; }
-
-float AngleOf(Vec2 d) { return std::atan2(d.y, d.x) * engine::kRad2Deg; }
-
-void KnobToBase(RectTransform* back, RectTransform* knob) {
-    if (back && knob) SetPivotPosition(*knob, PivotPosition(*back));
+template <class Self>
+void Joystick<Self>::KnobToBase() {
+    if (buttonBack && buttonKnob) SetPivotPosition(*buttonKnob, PivotPosition(*buttonBack));
 }
 
-}  // namespace
+template <class Self>
+void Joystick<Self>::remapReferences(const engine::CloneMap& m) {
+    buttonBack = m.map(buttonBack);
+    buttonKnob = m.map(buttonKnob);
+}
+
+template class Joystick<MoveJoystick>;
+template class Joystick<FireJoystick>;
 
 // ---------------------------------------------------------------- MoveJoystick
 
-Vec2 MoveJoystick::direction{};
-float MoveJoystick::angle = 0;
-
 void MoveJoystick::Reset() {
-    KnobToBase(buttonBack, buttonKnob);
+    KnobToBase();
     direction = Vec2{};
-}
-
-void MoveJoystick::MyUpdate(const PointerEventData& data) {
-    Vec2 dir;
-    if (!FollowPointer(buttonBack, buttonKnob, movementRange, data.position, dir)) return;
-    direction = ToArena(dir);
-    angle = AngleOf(direction);
 }
 
 Vec2 MoveJoystick::ScreenPointToAnchoredPosition(Vec2 screenPoint) const {
@@ -79,7 +76,7 @@ Vec2 MoveJoystick::ScreenPointToAnchoredPosition(Vec2 screenPoint) const {
 
 void MoveJoystick::OnPointerDown(const PointerEventData& data) {
     if (buttonBack) buttonBack->anchoredPosition = ScreenPointToAnchoredPosition(data.position);
-    KnobToBase(buttonBack, buttonKnob);
+    KnobToBase();
     MyUpdate(data);
 }
 
@@ -92,8 +89,7 @@ void MoveJoystick::OnDrag(const PointerEventData& data) {
 void MoveJoystick::OnPointerUp(const PointerEventData&) { Reset(); }
 
 void MoveJoystick::remapReferences(const engine::CloneMap& m) {
-    buttonBack = m.map(buttonBack);
-    buttonKnob = m.map(buttonKnob);
+    Joystick::remapReferences(m);
     baseRect = m.map(baseRect);
     cam = m.map(cam);
     canvas = m.map(canvas);
@@ -101,8 +97,6 @@ void MoveJoystick::remapReferences(const engine::CloneMap& m) {
 
 // ---------------------------------------------------------------- FireJoystick
 
-Vec2 FireJoystick::direction{};
-float FireJoystick::angle = 0;
 bool FireJoystick::isDown = false;
 
 void FireJoystick::Start() {
@@ -111,15 +105,8 @@ void FireJoystick::Start() {
 }
 
 void FireJoystick::Reset() {
-    KnobToBase(buttonBack, buttonKnob);
+    KnobToBase();
     isDown = false;
-}
-
-void FireJoystick::MyUpdate(const PointerEventData& data) {
-    Vec2 dir;
-    if (!FollowPointer(buttonBack, buttonKnob, movementRange, data.position, dir)) return;
-    direction = ToArena(dir);
-    angle = AngleOf(direction);
 }
 
 void FireJoystick::OnPointerDown(const PointerEventData& data) {
@@ -141,12 +128,7 @@ void FireJoystick::OnPointerUp(const PointerEventData&) {
         if (GameManager::instance && GameManager::instance->myPlayer)
             GameManager::instance->myPlayer->EndFireJoystick();
     } else {
-        KnobToBase(buttonBack, buttonKnob);
+        KnobToBase();
     }
     isDown = false;
-}
-
-void FireJoystick::remapReferences(const engine::CloneMap& m) {
-    buttonBack = m.map(buttonBack);
-    buttonKnob = m.map(buttonKnob);
 }

@@ -48,6 +48,7 @@ struct ControlsFixture : ::testing::Test {
         Canvas::setScreenSize(1920, 1080);
         world.removeSystem(&router);
         MoveJoystick::direction = {};
+        FireJoystick::direction = {};
         FireJoystick::isDown = false;
     }
 

@@ -207,11 +207,15 @@ TEST_F(SteerDashControl, WithoutPlainButtonModeTheControlOnlyMovesItsKnob) {
     fire->isJusrPress = false;
     world.step();
     EXPECT_TRUE(fireKnob->gameObject()->activeSelf());
+    MoveJoystick::direction = {0.6f, 0.8f};
     Vec2 base = PivotPosition(*fireBack);
     send(PointerPhase::Down, base + Vec2{50, 0});
     ExpectNear(PivotPosition(*fireKnob) - base, {50, 0}, "knob follows");
     send(PointerPhase::Drag, base + Vec2{0, 300});
     ExpectNear(PivotPosition(*fireKnob) - base, {0, 100}, "knob held on range");
+    ExpectNear(FireJoystick::direction, {0, -1}, "its own direction");
+    EXPECT_NEAR(FireJoystick::angle, -90.0f, 1e-3f);
+    ExpectNear(MoveJoystick::direction, {0.6f, 0.8f}, "the snake's steering is untouched");
     EXPECT_TRUE(FireJoystick::isDown);
     send(PointerPhase::Up, base + Vec2{0, 300});
     ExpectNear(PivotPosition(*fireKnob), base, "knob back");
