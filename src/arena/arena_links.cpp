@@ -1,12 +1,10 @@
 #include "arena/arena_links.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/media/sprite_renderer.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
-#include "progression/items.h"
 #include "progression/params.h"
 #include "progression/skin_manager.h"
 #include "progression/xp_manager.h"
@@ -19,10 +17,7 @@ namespace {
 GUiManager* gui() { return GameManager::instance ? GameManager::instance->guiManager : nullptr; }
 
 void setNumber(engine::ui::Text* t, int v) {
-    if (!t) return;
-    char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    t->setText(std::string(buf, size_t(n > 0 ? n : 0)));
+    if (t) t->setText(std::to_string(v));
 }
 }  // namespace
 

@@ -3,7 +3,6 @@
 // subsystems (match driver, progression, sound, haptics, display). Each one does nothing
 // (or answers a neutral value) when the manager it needs is not in the scene, so the arena
 // can run in small test fixtures.
-#include "engine/core/math.h"
 #include <memory>
 
 #include "engine/media/sprite.h"

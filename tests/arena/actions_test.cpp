@@ -1,4 +1,5 @@
 // The dash, the boosters, immortality, the kill voice and the booster effects.
+#include <functional>
 #include <string>
 #include <vector>
 

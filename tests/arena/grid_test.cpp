@@ -276,15 +276,13 @@ TEST_F(ArenaGrid, DeadBodiesAreWorthFourAndNeedAHeadAsLarge) {
 }
 
 TEST_F(ArenaGrid, BotEatEffectsAlternatePlayerAlwaysShows) {
-    BotSnake* A = Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
-    BotSnake* B = Bot(3, {60.5f, 60.5f, 0}, {1, 0, 0}, 60);
+    Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
+    Bot(3, {60.5f, 60.5f, 0}, {1, 0, 0}, 60);
     Pellet({30.8f, 30.5f, 0});
     Pellet({60.8f, 60.5f, 0});
     grid->PlayersToStaticCollision(List());
     EXPECT_EQ(fx->createdCount(), 1);  // only the first of the two
     EXPECT_TRUE(grid->particlePlay);
-    (void)A;
-    (void)B;
     PlayerSnake* P = SpawnPlayer({70.5f, 70.5f, 0}, 60);
     P->_direction = {1, 0, 0};
     grid->particlePlay = false;
@@ -360,7 +358,7 @@ TEST_F(ArenaGrid, OneItemFeedsOnlyTheFirstSnakeInTheList) {
 }
 
 TEST_F(ArenaGrid, SnakeCutToDeathStillEatsInTheSameFrame) {
-    BotSnake* S = Bot(2, {49.6f, 50.5f, 0}, {1, 0, 0});
+    Bot(2, {49.6f, 50.5f, 0}, {1, 0, 0});
     BotSnake* V = Bot(3, {50.4f, 50.5f, 0}, {0, 1, 0});
     grid->AddBodyPart(3, 1, 0, {50.4f, 50.5f});
     Pellet({50.4f, 51.1f, 0});  // another cell: the ray must still see V
@@ -369,7 +367,6 @@ TEST_F(ArenaGrid, SnakeCutToDeathStillEatsInTheSameFrame) {
     float before = V->length;
     grid->PlayersToStaticCollision(List());
     EXPECT_FLOAT_EQ(V->length, before + 4.5f);
-    (void)S;
 }
 
 TEST_F(ArenaGrid, SpawnFoodPlacesThreeHundredPellets) {
