@@ -47,10 +47,9 @@ bool ReachablePoint(engine::Behaviour* control, Vec2& out) {
     if (!rt || !handler) return false;
     static constexpr Vec2 kSpots[] = {{0.5f, 0.5f}, {0.5f, 0.7f}, {0.3f, 0.6f}, {0.7f, 0.4f}, {0.3f, 0.3f}, {0.7f, 0.8f}};
     engine::ui::Rect r = rt->rect();
-    engine::ui::PointerRouter probe;
     for (Vec2 s : kSpots) {
         Vec2 p{r.x + s.x * r.w, r.y + s.y * r.h};
-        if (probe.hit(p) == handler) {
+        if (engine::ui::PointerRouter::hit(p) == handler) {
             out = p;
             return true;
         }

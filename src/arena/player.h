@@ -81,7 +81,7 @@ public:
     // ---- virtual operations, in slot order
     virtual Point* getHead();                     // newest point of currentPath
     virtual void MyUpdate() {}
-    virtual bool IsPlayer() { return false; }
+    virtual bool IsPlayer() const { return false; }
     virtual void EarnExp(float earnedValue) { (void)earnedValue; }
     virtual void MyStart() {}
     virtual void StartFireJoystick();             // the dash

@@ -10,7 +10,7 @@
 
 PlayerControl::PlayerControl() { playerID = 1; }
 
-bool PlayerControl::IsPlayer() { return true; }
+bool PlayerControl::IsPlayer() const { return true; }
 
 void PlayerControl::MyStart() {
     score = 0;

@@ -12,7 +12,7 @@ public:
     PlayerControl();
 
     using Player::MyStart;
-    bool IsPlayer() override;
+    bool IsPlayer() const override;
     void MyStart() override;
     void MyUpdate() override;
 

@@ -29,7 +29,7 @@ nlohmann::ordered_json SnakeOf(const Player& p) {
     nlohmann::ordered_json s;
     s["id"] = p.playerID;
     s["name"] = p.name;
-    s["player"] = const_cast<Player&>(p).IsPlayer();
+    s["player"] = p.IsPlayer();
     s["dead"] = p.isDead;
     s["length"] = Rounded(p.length);
     s["score"] = p.score;

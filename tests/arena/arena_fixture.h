@@ -24,7 +24,7 @@ namespace arena_test {
 class PlayerSnake : public Player {
 public:
     PlayerSnake() { playerID = 1; }
-    bool IsPlayer() override { return true; }
+    bool IsPlayer() const override { return true; }
 };
 
 class BotSnake : public Player {

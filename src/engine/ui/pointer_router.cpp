@@ -90,7 +90,7 @@ Hit hitTest(Vec2 point) {
 
 // ---------------------------------------------------------------- PointerRouter
 
-PointerHandler* PointerRouter::hit(Vec2 point) const { return detail::hitTest(point).handler; }
+PointerHandler* PointerRouter::hit(Vec2 point) { return detail::hitTest(point).handler; }
 
 void PointerRouter::forEachWidget(const std::function<void(GameObject*, const Rect&)>& f) {
     walkCanvases([&](GameObject* o, const detail::Frame& frame) {

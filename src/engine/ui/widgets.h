@@ -232,7 +232,7 @@ class PointerRouter : public FrameSystem {
 public:
     void frameStart() override;
     // The topmost handler under a point, or null.
-    PointerHandler* hit(Vec2 point) const;
+    static PointerHandler* hit(Vec2 point);
     // Draw-order walk of every active widget under screen-space canvases.
     static void forEachWidget(const std::function<void(GameObject*, const Rect&)>& f);
 
