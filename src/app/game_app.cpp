@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/step_pacer.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/sdl_platform.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
@@ -93,13 +95,12 @@ int runGame(const Options& o, GameHooks hooks) {
     Script script;
     std::string error;
     if (!o.scriptFile.empty()) {
-        std::ifstream f(o.scriptFile, std::ios::binary);
-        if (!f) {
+        std::optional<std::string> text = engine::readFile(o.scriptFile);
+        if (!text) {
             std::cerr << "hornsnake: cannot read script " << o.scriptFile << "\n";
             return 2;
         }
-        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        if (!parseScript(text, o.scriptFile, script, error)) {
+        if (!parseScript(*text, o.scriptFile, script, error)) {
             std::cerr << "hornsnake: " << error << "\n";
             return 2;
         }

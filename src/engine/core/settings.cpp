@@ -1,9 +1,10 @@
 #include "engine/core/settings.h"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -80,14 +81,12 @@ void Settings::loadFromText(const std::string& text, const std::string& origin) 
 }
 
 bool Settings::load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::optional<std::string> text = readFile(path);
+    if (!text) {
         error = "cannot read settings file " + path;
         return false;
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    loadFromText(ss.str(), path);
+    loadFromText(*text, path);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "engine/media/resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/files.h"
 
 namespace engine {
 namespace {
@@ -30,11 +30,7 @@ std::optional<std::string> Resources::loadText(const std::string& name) {
         std::filesystem::path p = std::filesystem::path(g_dataDir) / candidate;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        if (auto text = readFile(p.string())) return text;
     }
     return std::nullopt;
 }
