@@ -25,29 +25,15 @@
 #include "progression/skin_manager.h"
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
+#include "scenes/ui_kit.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 #include "ui/vibration_manager.h"
 
 using namespace engine;
+using namespace kit;
 
 namespace {
-
-// ---------------------------------------------------------------- look
-
-namespace palette {
-constexpr Color panel = Color::rgb(0x10263a, 0.78f);
-constexpr Color panelSolid = Color::rgb(0x16344f);
-constexpr Color text = Color::rgb(0xf4f8fb);
-constexpr Color caption = Color::rgb(0x9fc3dc);
-constexpr Color title = Color::rgb(0xffd23f);
-constexpr Color outline = Color::rgb(0x0b1d2b);
-constexpr Color play = Color::rgb(0x2ecc71);
-constexpr Color playPressed = Color::rgb(0x229a55);
-constexpr Color gold = Color::rgb(0xffc83d);
-constexpr Color danger = Color::rgb(0xe8413c);
-constexpr Color dim = Color::rgb(0x06121c, 0.62f);
-}  // namespace palette
 
 // Painted once: every match loads the scene again.
 void RegisterArtSprites() {
@@ -62,76 +48,6 @@ void RegisterArtSprites() {
             for (int& b : s->border) b = art::kPanelSliceBorder;
         Resources::addSprite(n.name, s);
     }
-}
-
-SpriteRef Art(const char* name) { return Resources::sprite(name); }
-
-GameObject* Node(World& w, const std::string& name, GameObject* parent) {
-    return w.createObject(name, parent ? &parent->transform : nullptr);
-}
-
-ui::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto* rt = o->AddComponent<ui::RectTransform>();
-    rt->place(anchor, pos, size);
-    return rt;
-}
-
-ui::RectTransform* Stretch(GameObject* o) {
-    auto* rt = o->AddComponent<ui::RectTransform>();
-    rt->stretch();
-    return rt;
-}
-
-// The part of the parent between two anchor points.
-ui::RectTransform* Span(GameObject* o, Vec2 anchorMin, Vec2 anchorMax) {
-    auto* rt = o->AddComponent<ui::RectTransform>();
-    rt->setAnchors(anchorMin, anchorMax);
-    rt->sizeDelta = {0, 0};
-    return rt;
-}
-
-ui::Image* Panel(GameObject* o, Color c, bool blocks = false) {
-    auto* img = o->AddComponent<ui::Image>();
-    img->setSprite(Art("panel"));
-    img->type = ui::Image::Type::Sliced;
-    img->setColor(c);
-    img->raycastTarget = blocks;
-    return img;
-}
-
-ui::Image* Fill(GameObject* o, Color c, bool blocks) {
-    auto* img = o->AddComponent<ui::Image>();
-    img->setColor(c);
-    img->raycastTarget = blocks;
-    return img;
-}
-
-ui::Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, int size,
-                Color color, Vec2 anchor, Vec2 pos, Vec2 box, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    GameObject* o = Node(w, name, parent);
-    Place(o, anchor, pos, box);
-    auto* t = o->AddComponent<ui::Text>();
-    t->setText(text);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.55f);
-    return t;
-}
-
-// A rounded button with a caption; the caption passes presses to the button.
-ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& caption,
-                       Vec2 anchor, Vec2 pos, Vec2 size, Color normal, Color pressed) {
-    GameObject* o = Node(w, name, parent);
-    Place(o, anchor, pos, size);
-    auto* img = Panel(o, normal, true);
-    auto* b = o->AddComponent<ui::Button>();
-    b->targetGraphic = img;
-    b->normalColor = normal;
-    b->pressedColor = pressed;
-    ui::Text* t = Label(w, o, "Label", caption, int(size.y * 0.42f), palette::text, {0.5f, 0.5f}, {0, 0}, size);
-    t->outline = Color(0, 0, 0, 0.35f);
-    return b;
 }
 
 // ---------------------------------------------------------------- arena templates
@@ -512,20 +428,9 @@ void buildMainScene(World& w) {
     }
 
     // Popups.
-    auto popup = [&](const std::string& name, const std::string& title, const std::string& body) {
-        GameObject* p = Node(w, name, canvasObj);
-        Stretch(p);
-        Fill(p, palette::dim, true);
-        GameObject* window = Node(w, "Window", p);
-        Place(window, {0.5f, 0.5f}, {0, 0}, {960, 560});
-        Panel(window, palette::panelSolid, true);
-        Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {900, 110});
-        ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {860, 140});
-        b->wrap = true;
-        return p;
-    };
     {
-        GameObject* p = popup("DoubleMassPopup", "READY TO PLAY?", "Eat pellets to grow, cut the others with your head.");
+        GameObject* p = Popup(w, canvasObj, "DoubleMassPopup", "READY TO PLAY?",
+                              "Eat pellets to grow, cut the others with your head.");
         ui::Button* plain = MakeButton(w, p, "PlainStartButton", "PLAY", {0.5f, 0.5f}, {0, 150}, {480, 130},
                                        palette::play, palette::playPressed);
         plain->addListener([p] {
@@ -535,9 +440,9 @@ void buildMainScene(World& w) {
         gm->doubleMassPopup = p;
     }
     {
-        GameObject* p = popup("NoInternetPopup", "NO INTERNET", "Check your connection and try again.");
+        GameObject* p = Popup(w, canvasObj, "NoInternetPopup", "NO INTERNET", "Check your connection and try again.");
         ui::Button* close = MakeButton(w, p, "CloseButton", "OK", {0.5f, 0.5f}, {0, 150}, {400, 130},
-                                       Color::rgb(0x3d8bd9), Color::rgb(0x2c69a6));
+                                       palette::action, palette::actionPressed);
         close->addListener([p] { p->SetActive(false); });
         gm->noInternetPopup = p;
     }

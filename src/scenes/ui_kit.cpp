@@ -1,0 +1,92 @@
+#include "scenes/ui_kit.h"
+
+#include "engine/core/world.h"
+#include "engine/media/resources.h"
+
+using namespace engine;
+
+namespace kit {
+
+SpriteRef Art(const char* name) { return Resources::sprite(name); }
+
+GameObject* Node(World& w, const std::string& name, GameObject* parent) {
+    return w.createObject(name, parent ? &parent->transform : nullptr);
+}
+
+ui::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->place(anchor, pos, size);
+    return rt;
+}
+
+ui::RectTransform* Stretch(GameObject* o) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->stretch();
+    return rt;
+}
+
+ui::RectTransform* Span(GameObject* o, Vec2 anchorMin, Vec2 anchorMax) {
+    auto* rt = o->AddComponent<ui::RectTransform>();
+    rt->setAnchors(anchorMin, anchorMax);
+    rt->sizeDelta = {0, 0};
+    return rt;
+}
+
+ui::Image* Panel(GameObject* o, Color c, bool blocks) {
+    auto* img = o->AddComponent<ui::Image>();
+    img->setSprite(Art("panel"));
+    img->type = ui::Image::Type::Sliced;
+    img->setColor(c);
+    img->raycastTarget = blocks;
+    return img;
+}
+
+ui::Image* Fill(GameObject* o, Color c, bool blocks) {
+    auto* img = o->AddComponent<ui::Image>();
+    img->setColor(c);
+    img->raycastTarget = blocks;
+    return img;
+}
+
+ui::Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text, int size, Color color,
+                Vec2 anchor, Vec2 pos, Vec2 box, ui::TextAnchor align) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, box);
+    auto* t = o->AddComponent<ui::Text>();
+    t->setText(text);
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.55f);
+    return t;
+}
+
+ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor,
+                       Vec2 pos, Vec2 size, Color normal, Color pressed) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, size);
+    auto* img = Panel(o, normal, true);
+    auto* b = o->AddComponent<ui::Button>();
+    b->targetGraphic = img;
+    b->normalColor = normal;
+    b->pressedColor = pressed;
+    ui::Text* t = Label(w, o, "Label", caption, int(size.y * 0.42f), palette::text, {0.5f, 0.5f}, {0, 0}, size);
+    t->outline = Color(0, 0, 0, 0.35f);
+    return b;
+}
+
+GameObject* Popup(World& w, GameObject* canvas, const std::string& name, const std::string& title,
+                  const std::string& body) {
+    GameObject* p = Node(w, name, canvas);
+    Stretch(p);
+    Fill(p, palette::dim, true);
+    GameObject* window = Node(w, "Window", p);
+    Place(window, {0.5f, 0.5f}, {0, 0}, {960, 560});
+    Panel(window, palette::panelSolid, true);
+    Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {900, 110});
+    ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {860, 140});
+    b->wrap = true;
+    return p;
+}
+
+}  // namespace kit
