@@ -4,6 +4,7 @@
 
 #include "arena/collision_system.h"
 #include "arena/player.h"
+#include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/battle_timer.h"
 #include "match/game_manager.h"
@@ -11,6 +12,7 @@
 #include "progression/params.h"
 #include "progression/skin_manager.h"
 #include "progression/xp_manager.h"
+#include "scenes/ui_kit.h"
 
 namespace {
 
@@ -50,6 +52,15 @@ nlohmann::ordered_json SnakeOf(const Player& p) {
     return s;
 }
 
+// Panels and popups showing, the one drawn on top first.
+nlohmann::ordered_json Screens() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (!engine::World::exists()) return list;
+    std::vector<engine::GameObject*> shown = engine::World::get().findGameObjectsWithTag(kit::kScreenTag);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) list.push_back((*it)->name);
+    return list;
+}
+
 }  // namespace
 
 nlohmann::ordered_json dumpGame() {
@@ -73,5 +84,6 @@ nlohmann::ordered_json dumpGame() {
     if (gm)
         for (const Player* p : gm->allPlayers) snakes.push_back(SnakeOf(*p));
     g["snakes"] = snakes;
+    g["screens"] = Screens();
     return g;
 }

@@ -213,6 +213,7 @@ void buildMainScene(World& w) {
 
     // Main menu.
     GameObject* menu = Node(w, "MainMenu", canvasObj);
+    menu->tag = kScreenTag;
     Stretch(menu);
     gm->mainMenu = menu;
     gui->mainMenuPanel = menu;
@@ -265,6 +266,7 @@ void buildMainScene(World& w) {
 
     // In-match display.
     GameObject* hud = Node(w, "HUD", canvasObj);
+    hud->tag = kScreenTag;
     Stretch(hud);
     gui->InGameMenuPanel = hud;
 
@@ -448,6 +450,7 @@ void buildMainScene(World& w) {
     }
     {
         GameObject* l = Node(w, "Loader", canvasObj);
+        l->tag = kScreenTag;
         Stretch(l);
         Fill(l, palette::dim, true);
         Label(w, l, "Text", "Connecting...", 64, palette::text, {0.5f, 0.5f}, {0, 0}, {1000, 120});

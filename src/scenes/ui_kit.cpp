@@ -76,17 +76,37 @@ ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, co
 }
 
 GameObject* Popup(World& w, GameObject* canvas, const std::string& name, const std::string& title,
-                  const std::string& body) {
+                  const std::string& body, Vec2 windowSize) {
     GameObject* p = Node(w, name, canvas);
+    p->tag = kScreenTag;
     Stretch(p);
     Fill(p, palette::dim, true);
     GameObject* window = Node(w, "Window", p);
-    Place(window, {0.5f, 0.5f}, {0, 0}, {960, 560});
+    Place(window, {0.5f, 0.5f}, {0, 0}, windowSize);
     Panel(window, palette::panelSolid, true);
-    Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {900, 110});
-    ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {860, 140});
+    Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {windowSize.x - 60, 110});
+    ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {windowSize.x - 100, 140});
     b->wrap = true;
     return p;
+}
+
+GameObject* WindowOf(GameObject* popup) {
+    Transform* t = popup ? popup->transform.find("Window") : nullptr;
+    return t ? t->gameObject() : nullptr;
+}
+
+ui::Image* Bar(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color back,
+               Color front) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, size);
+    Panel(o, back);
+    GameObject* f = Node(w, "Fill", o);
+    Stretch(f);
+    auto* img = f->AddComponent<ui::Image>();
+    img->setColor(front);
+    img->type = ui::Image::Type::Filled;
+    img->raycastTarget = false;
+    return img;
 }
 
 }  // namespace kit

@@ -29,7 +29,11 @@ constexpr Color danger = Color::rgb(0xe8413c);
 constexpr Color dim = Color::rgb(0x06121c, 0.62f);
 constexpr Color action = Color::rgb(0x3d8bd9);
 constexpr Color actionPressed = Color::rgb(0x2c69a6);
+constexpr Color locked = Color::rgb(0x5b6b78);
 }  // namespace palette
+
+// Panels and popups carry this tag, so the dump can list what is showing.
+inline constexpr const char* kScreenTag = "Screen";
 
 engine::SpriteRef Art(const char* name);
 
@@ -52,8 +56,13 @@ engine::ui::Button* MakeButton(engine::World& w, engine::GameObject* parent, con
                                engine::Color normal, engine::Color pressed);
 
 // A full-screen popup: a dimmed backdrop that takes the touches and a centred window
-// with a title and a wrapped body text. Returns the popup's root; its window is child "Window".
+// with a title and a wrapped body text. Returns the popup's root, tagged as a screen; its
+// window is child "Window".
 engine::GameObject* Popup(engine::World& w, engine::GameObject* canvas, const std::string& name,
-                          const std::string& title, const std::string& body);
+                          const std::string& title, const std::string& body, engine::Vec2 windowSize = {960, 560});
+engine::GameObject* WindowOf(engine::GameObject* popup);
+// A bar on a panel: the returned image's fill amount is the progress.
+engine::ui::Image* Bar(engine::World& w, engine::GameObject* parent, const std::string& name, engine::Vec2 anchor,
+                       engine::Vec2 pos, engine::Vec2 size, engine::Color back, engine::Color front);
 
 }  // namespace kit

@@ -42,7 +42,7 @@ TEST(MatchDump, GameObjectListsTheMatchAndEverySnake) {
     for (auto it = g.begin(); it != g.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"gameState", "mode", "timer", "timerRunning", "isBossBattle",
                                               "enemyCount", "kills", "eaten", "food", "deadBodies", "leaderboard",
-                                              "snakes"}));
+                                              "snakes", "screens"}));
     EXPECT_EQ(g["gameState"], "InGame");
     EXPECT_EQ(g["mode"], "FastGame");
     EXPECT_EQ(g["enemyCount"], 9);
@@ -62,4 +62,18 @@ TEST(MatchDump, GameObjectListsTheMatchAndEverySnake) {
     EXPECT_EQ(me["parts"], m.gm().myPlayer->partCount());
     EXPECT_EQ(g["snakes"][1]["player"], false);
     EXPECT_TRUE(g["snakes"][1]["skin"].is_object());
+}
+
+TEST(MatchDump, ScreensListWhatShowsTopFirst) {
+    MatchWorld m;
+    Prefs::SetInt("battleCount", 1);  // the double-mass offer comes up over the menu
+    m.step(2);
+    EXPECT_EQ(dumpGame()["screens"], nlohmann::ordered_json::array({"MainMenu"}));
+    ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
+    ASSERT_TRUE(m.stepUntil([&] { return m.shown("Canvas/DoubleMassPopup"); }, 600));
+    EXPECT_EQ(dumpGame()["screens"], nlohmann::ordered_json::array({"DoubleMassPopup", "MainMenu"}));
+    ASSERT_TRUE(m.press("Canvas/DoubleMassPopup/PlainStartButton"));
+    ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 200));
+    m.step(40);
+    EXPECT_EQ(dumpGame()["screens"], nlohmann::ordered_json::array({"HUD"}));
 }
