@@ -11,6 +11,17 @@
 
 namespace {
 
+Sound MakeSound(const std::string& name, engine::SoundData data) {
+    Sound s;
+    s.name = name;
+    s.clip = engine::AudioClip::make(name, std::move(data));
+    if (name == "music") {
+        s.loop = true;
+        s.volume = 0.5f;
+    }
+    return s;
+}
+
 // Synthesized once per process, on all cores (it is most of the start-up time); scene loads
 // reuse the clips.
 const std::vector<Sound>& synthesizedSounds() {
@@ -28,17 +39,18 @@ const std::vector<Sound>& synthesizedSounds() {
             work();
         }
         std::vector<Sound> list;
-        for (size_t k = 0; k < names.size(); ++k) {
-            const std::string& name = names[k];
-            Sound s;
-            s.name = name;
-            s.clip = engine::AudioClip::make(name, std::move(data[k]));
-            if (name == "music") {
-                s.loop = true;
-                s.volume = 0.5f;
-            }
-            list.push_back(std::move(s));
-        }
+        for (size_t k = 0; k < names.size(); ++k) list.push_back(MakeSound(names[k], std::move(data[k])));
+        return list;
+    }();
+    return sounds;
+}
+
+// The same sounds without samples, for an output that plays nothing (headless runs): plays and
+// stops are recorded by name all the same.
+const std::vector<Sound>& silentSounds() {
+    static const std::vector<Sound> sounds = [] {
+        std::vector<Sound> list;
+        for (const std::string& name : art::allSoundNames()) list.push_back(MakeSound(name, {}));
         return list;
     }();
     return sounds;
@@ -54,7 +66,7 @@ void AudioManager::Awake() {
     }
     instance = this;
     engine::World::get().dontDestroyOnLoad(gameObject());
-    if (sounds.empty()) sounds = synthesizedSounds();
+    if (sounds.empty()) sounds = engine::Audio::output()->audible() ? synthesizedSounds() : silentSounds();
     for (Sound& s : sounds) {
         auto* src = gameObject()->AddComponent<engine::AudioSource>();
         src->clip = s.clip;

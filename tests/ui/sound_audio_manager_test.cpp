@@ -38,6 +38,15 @@ struct SoundFixture : ::testing::Test {
         return m;
     }
 
+    // An output that would be heard (a sound device), without one.
+    struct HeardOutput : engine::AudioOutput {
+        void play(const engine::AudioSource&) override {}
+        void stop(const engine::AudioSource&) override {}
+        bool isPlaying(const engine::AudioSource&) const override { return false; }
+        void setPaused(bool) override {}
+        void setMasterVolume(float) override {}
+    };
+
     static std::vector<engine::Audio::Event> Events() { return engine::Audio::history(); }
     static int Plays(const std::string& clip) {
         int n = 0;
@@ -50,29 +59,37 @@ struct SoundFixture : ::testing::Test {
 
 using SoundManager = SoundFixture;
 
-TEST_F(SoundManager, HoldsEverySoundOfTheGameWithOneSourceEach) {
-    AudioManager* m = Make();
-    const char* required[] = {"music",   "button",  "upgrade", "collect", "newLevel", "progress", "whoosh_1",
-                              "eat_1",   "eat_2",   "eat_3",   "eat_4",   "jump",     "ghost",    "growth",
-                              "kill",    "kill_1",  "kill_2",  "kill_3",  "kill_4",   "kill_5",   "kill_6",
-                              "kill_7",  "kill_8",  "kill_9",  "death",   "lose",     "you_lose", "firework",
-                              "you_win"};
-    std::set<const engine::AudioSource*> sources;
-    for (const char* name : required) {
-        const Sound* s = m->Find(name);
-        ASSERT_NE(s, nullptr) << name;
-        ASSERT_NE(s->source, nullptr) << name;
-        ASSERT_TRUE(s->clip && s->clip->data) << name;
-        EXPECT_FALSE(s->clip->data->samples.empty()) << name;
-        EXPECT_EQ(s->source->clip, s->clip) << name;
-        EXPECT_EQ(s->source->gameObject(), m->gameObject()) << name;
-        EXPECT_EQ(s->source->outputGroup, m->mixerGroup) << name;
-        sources.insert(s->source);
+TEST_F(SoundManager, HoldsEverySoundOfTheGameWithOneSourceEachSynthesizedOnlyWhenHeard) {
+    for (bool heard : {false, true}) {
+        SCOPED_TRACE(heard ? "heard" : "silent");
+        world.reset();
+        world = std::make_unique<engine::World>();
+        engine::Audio::setOutput(heard ? std::make_unique<HeardOutput>() : nullptr);
+        AudioManager* m = Make();
+        const char* required[] = {"music",    "button", "upgrade",  "collect",  "newLevel", "progress",
+                                  "whoosh_1", "eat_1",  "eat_2",    "eat_3",    "eat_4",    "jump",
+                                  "ghost",    "growth", "kill",     "kill_1",   "kill_2",   "kill_3",
+                                  "kill_4",   "kill_5", "kill_6",   "kill_7",   "kill_8",   "kill_9",
+                                  "death",    "lose",   "you_lose", "firework", "you_win"};
+        std::set<const engine::AudioSource*> sources;
+        for (const char* name : required) {
+            const Sound* s = m->Find(name);
+            ASSERT_NE(s, nullptr) << name;
+            ASSERT_NE(s->source, nullptr) << name;
+            ASSERT_TRUE(s->clip && s->clip->data) << name;
+            EXPECT_EQ(s->clip->data->samples.empty(), !heard) << name;
+            EXPECT_EQ(s->source->clip, s->clip) << name;
+            EXPECT_EQ(s->source->gameObject(), m->gameObject()) << name;
+            EXPECT_EQ(s->source->outputGroup, m->mixerGroup) << name;
+            sources.insert(s->source);
+        }
+        EXPECT_EQ(sources.size(), std::size(required));
+        EXPECT_TRUE(m->Find("music")->source->loop);
+        EXPECT_FALSE(m->Find("eat_1")->source->loop);
+        EXPECT_FLOAT_EQ(m->Find("kill")->source->volume, 0.75f);
+        world.reset();
+        engine::Audio::setOutput(nullptr);
     }
-    EXPECT_EQ(sources.size(), std::size(required));
-    EXPECT_TRUE(m->Find("music")->source->loop);
-    EXPECT_FALSE(m->Find("eat_1")->source->loop);
-    EXPECT_FLOAT_EQ(m->Find("kill")->source->volume, 0.75f);
 }
 
 TEST_F(SoundManager, MusicStartsWhenTheManagerFirstRunsUnlessSwitchedOff) {
@@ -119,7 +136,8 @@ TEST_F(SoundManager, UnknownNameLogsAndPlaysNothing) {
 }
 
 TEST_F(SoundManager, SecondCopyRemovesItselfAndTheFirstSurvivesSceneLoads) {
-    world->registerScene("main", [](engine::World& w) { w.createObject("AudioManager")->AddComponent<AudioManager>(); });
+    world->registerScene("main",
+                         [](engine::World& w) { w.createObject("AudioManager")->AddComponent<AudioManager>(); });
     world->loadSceneNow("main");
     world->step();
     AudioManager* first = AudioManager::instance;

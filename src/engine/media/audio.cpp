@@ -25,6 +25,7 @@ public:
     bool isPlaying(const AudioSource& s) const override { return _looping.count(s.sourceId()) != 0; }
     void setPaused(bool) override {}
     void setMasterVolume(float) override {}
+    bool audible() const override { return false; }
 
 private:
     std::unordered_set<uint64_t> _looping;

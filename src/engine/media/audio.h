@@ -31,6 +31,8 @@ public:
     virtual void setMasterVolume(float volume) = 0;
     virtual void sourceChanged(const AudioSource&) {}  // volume / pitch while playing
     virtual void forget(const AudioSource& source) { stop(source); }
+    // False for an output that never makes a sound: clips for it need no samples.
+    virtual bool audible() const { return true; }
 };
 
 class AudioSource : public ComponentOf<AudioSource> {
