@@ -67,7 +67,8 @@ int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
 }
 
 void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody) {
-    _cells[size_t(cell)].statics.push_back(StaticEntry{size, isDeadbody, ++_seq, go});
+    const engine::Vec3 at = go ? go->transform.position() : engine::Vec3{};
+    _cells[size_t(cell)].statics.push_back(StaticEntry{at, size, isDeadbody, ++_seq, go});
     ++_liveEntries;
     if (isDeadbody)
         ++_deadBodyCount;
@@ -108,7 +109,6 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
 void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position) {
     if (_cells.empty()) return;
     auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
-    if (v.capacity() == 0) v.reserve(16);
     v.push_back(SnakeEntry{playerID, size, partIndex, ++_seq});
     ++_liveEntries;
 }
@@ -117,14 +117,12 @@ void CollisionSystem::RemoveBodyPart(int playerID, engine::Vec2 position) {
     if (_cells.empty()) return;
     auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
     _liveEntries -= int(std::erase_if(v, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
-    if (v.empty()) v.shrink_to_fit();
 }
 
 void CollisionSystem::ClearPlayer(int playerID) {
-    for (Cell& c : _cells) {
-        _liveEntries -= int(std::erase_if(c.snakes, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
-        if (c.snakes.empty()) c.snakes.shrink_to_fit();
-    }
+    for (Cell& c : _cells)
+        _liveEntries -=
+            int(std::erase_if(c.snakes, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
 }
 
 void CollisionSystem::AddDeadBody(GameObj* part) {
@@ -142,7 +140,7 @@ int CollisionSystem::castCheck(int i, int j, int id) const {
     if (BorderCheck(i, j)) return 0;
     if (_cells.empty()) return -1;
     const Cell& c = _cells[size_t(i + resolution * j)];
-    if (c.snakes.empty()) return -1;  // empty, or only eatables (ID -1)
+    if (c.snakes.empty()) return -1;                                                  // empty, or only eatables (ID -1)
     if (!c.statics.empty() && c.statics.back().seq > c.snakes.back().seq) return -1;  // an eatable on top
     int pid = c.snakes.back().playerID;
     return pid == id ? -1 : pid;
@@ -182,8 +180,21 @@ ColResult CollisionSystem::RayCast(engine::Vec2 start, engine::Vec2 direction, i
 
 // ---------------------------------------------------------------- the two passes
 
+Player* CollisionSystem::snakeWithID(int id) const {
+    if (id < 0 || size_t(id) >= _byID.size()) return nullptr;
+    Player* p = _byID[size_t(id)];
+    return p && p->playerID == id ? p : nullptr;
+}
+
 void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) {
     const size_t count = snakes.size();
+    // The table keeps its size between passes and is empty outside them; the first snake of a
+    // repeated ID wins, as a scan of the list would find it.
+    for (Player* p : snakes) {
+        if (!p || p->playerID < 0) continue;
+        if (size_t(p->playerID) >= _byID.size()) _byID.resize(size_t(p->playerID) + 64, nullptr);
+        if (!_byID[size_t(p->playerID)]) _byID[size_t(p->playerID)] = p;
+    }
     for (size_t si = 0; si < count; ++si) {
         Player* S = snakes[si];
         if (!S || !S->head) continue;
@@ -191,12 +202,7 @@ void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) 
         const engine::Vec3 dir = S->direction();
         ColResult hit = RayCastForPlayers(headPos.xy(), dir.xy(), 4, S);
         if (hit.playerID <= 0) continue;  // nothing, or the border: no snake has these IDs
-        Player* V = nullptr;
-        for (size_t k = 0; k < count; ++k)
-            if (snakes[k] && snakes[k]->playerID == hit.playerID) {
-                V = snakes[k];
-                break;
-            }
+        Player* V = snakeWithID(hit.playerID);
         if (!V || V->isUsingGhostBooster) continue;
         const engine::Vec3 P = headPos + dir / 5.0f;
         const float hs = S->head->Scale();
@@ -212,6 +218,8 @@ void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) 
             }
         }
     }
+    for (Player* p : snakes)
+        if (p && p->playerID >= 0) _byID[size_t(p->playerID)] = nullptr;
 }
 
 void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snakes) {
@@ -236,7 +244,7 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
                         ++k;
                         continue;
                     }
-                    const engine::Vec3 Q = e.go->transform.position();
+                    const engine::Vec3 Q = e.position;
                     const float reach = s / 2.0f + h / 3.0f;
                     if (!((Q - P).sqrMagnitude() < reach * reach)) {
                         ++k;
@@ -262,7 +270,6 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
                     else
                         --_foodCount;
                 }
-                if (items.empty()) items.shrink_to_fit();
             }
         }
     }

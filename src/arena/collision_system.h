@@ -13,16 +13,15 @@ class GameObj;
 
 // One entry of a cell list.
 struct ColInfo {
-    int playerID = -1;        // snake entry: the snake's ID; static entry: -1
-    float size = 0;           // snake: head scale; static: 0.5 pellet or the part's scale
-    int index = 0;            // snake entry: the part index given (always 0)
-    bool isStatic = false;    // eatables
+    int playerID = -1;      // snake entry: the snake's ID; static entry: -1
+    float size = 0;         // snake: head scale; static: 0.5 pellet or the part's scale
+    int index = 0;          // snake entry: the part index given (always 0)
+    bool isStatic = false;  // eatables
     bool isDeadbody = false;
     engine::GameObject* go = nullptr;  // static entry: the eatable's scene object
 
     ColInfo() = default;
-    ColInfo(int playerID_, float size_, int index_)
-        : playerID(playerID_), size(size_), index(index_) {}
+    ColInfo(int playerID_, float size_, int index_) : playerID(playerID_), size(size_), index(index_) {}
     ColInfo(float size_, engine::GameObject* go_, bool isDeadbody_)
         : playerID(-1), size(size_), isStatic(true), isDeadbody(isDeadbody_), go(go_) {}
 };
@@ -49,8 +48,8 @@ public:
     static CollisionSystem* instance;
     // `map`: the grid of resolution^2 cell lists, index i + resolution * j (see the cell
     // operations below; the lists are kept as linked runs in one entry pool).
-    int resolution = 150;                   // scene setting; at least 150
-    engine::GameObject* egg1 = nullptr;     // scene settings: food templates (tag "Food")
+    int resolution = 150;                // scene setting; at least 150
+    engine::GameObject* egg1 = nullptr;  // scene settings: food templates (tag "Food")
     engine::GameObject* egg2 = nullptr;
     engine::GameObject* egg3 = nullptr;
     engine::GameObject* egg4 = nullptr;
@@ -93,8 +92,8 @@ public:
         if (const Cell* c = cellAt(i, j))
             for (const StaticEntry& e : c->statics) f(e.size, e.go, e.isDeadbody);
     }
-    int foodCount() const { return _foodCount; }           // food pellets in the grid
-    int deadBodyCount() const { return _deadBodyCount; }   // dead-body entries in the grid
+    int foodCount() const { return _foodCount; }          // food pellets in the grid
+    int deadBodyCount() const { return _deadBodyCount; }  // dead-body entries in the grid
     int totalEntries() const { return _liveEntries; }
 
     // M: 149 in battle royale, else 99.
@@ -111,14 +110,16 @@ private:
         int32_t index;
         uint32_t seq;
     };
+    // An eatable keeps its object's position: the eating test reads it without a trip to the
+    // scene object (an eatable never moves while it is in the grid).
     struct StaticEntry {
+        engine::Vec3 position;
         float size;
         bool isDeadbody;
         uint32_t seq;
         engine::GameObject* go;
     };
-    // A cell hands its block back when it empties, so that cells visited in play reuse
-    // blocks instead of allocating.
+    // A cell keeps its capacity when it empties: the snakes come back to the same cells.
     struct Cell {
         std::vector<SnakeEntry, engine::BlockAllocator<SnakeEntry>> snakes;
         std::vector<StaticEntry, engine::BlockAllocator<StaticEntry>> statics;
@@ -127,8 +128,11 @@ private:
     int cellIndexForWrite(engine::Vec2 position);  // sets _maxSize to M
     void appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody);
     ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);
+    // The first snake of the list with that ID, through a table indexed by ID.
+    Player* snakeWithID(int id) const;
 
     std::vector<Cell> _cells;
+    std::vector<Player*> _byID;  // filled per contact pass
     uint32_t _seq = 0;
     int _foodCount = 0;
     int _deadBodyCount = 0;

@@ -6,6 +6,7 @@
 
 #include "arena/collision_system.h"
 #include "arena/enemy_control.h"
+#include "arena/head_buckets.h"
 #include "arena/move_joystick.h"
 #include "arena/player.h"
 #include "arena/player_control.h"
@@ -359,18 +360,12 @@ engine::Vec2 GameManager::GetUniquePosition() {
         float y = rng.range(10.0f, e - 10.0f);
         return engine::Vec2{x, y};
     };
+    // Every head stays where it is while the candidates are drawn.
+    static HeadBuckets heads;
+    heads.build(allPlayers, e);
     engine::Vec2 c = draw();
     for (int attempt = 0; attempt < 2500; ++attempt) {
-        bool free = true;
-        for (Player* p : allPlayers) {
-            if (!p->head) continue;
-            engine::Vec2 h = p->head->Position().xy();
-            if ((h - c).sqrMagnitude() < 36.0f) {
-                free = false;
-                break;
-            }
-        }
-        if (free) return c;
+        if (!heads.anyWithin6(c)) return c;
         c = draw();
     }
     return c;

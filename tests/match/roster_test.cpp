@@ -109,6 +109,51 @@ TEST(Roster, CrowdedArenaGivesUpAfter2500Candidates) {
     m.gm().allPlayers.clear();
 }
 
+// The first candidate that no head lies within 6 units of (squared test), in draw order; heads
+// crowd some of the arena, stand on bucket edges and one lies outside it.
+TEST(Roster, UniquePositionIsTheFirstCandidateClearOfEveryHead) {
+    MatchWorld m;
+    m.step(2);
+    std::vector<std::unique_ptr<EnemyControl>> crowd;
+    std::vector<std::unique_ptr<BodyPart>> heads;
+    auto addHead = [&](float x, float y) {
+        auto e = std::make_unique<EnemyControl>();
+        heads.push_back(std::make_unique<BodyPart>(nullptr, nullptr, engine::Vec3(x, y, 0)));
+        e->head = heads.back().get();
+        m.gm().allPlayers.push_back(e.get());
+        crowd.push_back(std::move(e));
+    };
+    engine::Random layout;
+    layout.setSeed(11);
+    for (int i = 0; i < 150; ++i) addHead(layout.range(0.0f, 100.0f), layout.range(0.0f, 100.0f));
+    for (float v : {8.0f, 16.0f, 23.999f, 40.0f, 64.0f}) addHead(v, v);
+    addHead(130, 50);  // beyond the arena
+    for (GameMode mode : {GameMode::FastGame, GameMode::BattleRoyale}) {
+        m.gm()._GameMode = mode;
+        const float e = mode == GameMode::BattleRoyale ? 150.0f : 100.0f;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            engine::Random::game().setSeed(seed);
+            engine::Random& rng = engine::Random::game();
+            engine::Vec2 want{};
+            for (int attempt = 0; attempt <= 2500; ++attempt) {
+                want.x = rng.range(10.0f, e - 10.0f);
+                want.y = rng.range(10.0f, e - 10.0f);
+                if (attempt == 2500) break;
+                bool clear = true;
+                for (auto& h : heads) clear &= !((h->Position().xy() - want).sqrMagnitude() < 36.0f);
+                if (clear) break;
+            }
+            const float next = rng.range(0.0f, 1.0f);
+            engine::Random::game().setSeed(seed);
+            const engine::Vec2 got = m.gm().GetUniquePosition();
+            EXPECT_EQ(got.x, want.x) << seed;
+            EXPECT_EQ(got.y, want.y) << seed;
+            EXPECT_EQ(engine::Random::game().range(0.0f, 1.0f), next) << seed;  // as many draws
+        }
+    }
+    m.gm().allPlayers.clear();
+}
+
 TEST(Roster, BotStartLengthGrowsWithMatchTime) {
     struct Case {
         float time;

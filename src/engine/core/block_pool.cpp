@@ -1,7 +1,6 @@
 #include "engine/core/block_pool.h"
 
 #include <bit>
-#include <mutex>
 
 namespace engine::block_pool {
 namespace {
@@ -13,13 +12,14 @@ struct Free {
 };
 
 struct Pool {
-    std::mutex mutex;
     Free* lists[kClasses] = {};
 };
 
-// Never destroyed: containers freed during exit still find it.
+// One pool per thread, so the main thread takes no lock; a block freed on another thread than
+// the one that took it simply joins that thread's lists. Never destroyed: containers freed
+// during exit still find it.
 Pool& pool() {
-    static Pool* p = new Pool;
+    thread_local Pool* p = new Pool;
     return *p;
 }
 
@@ -34,12 +34,9 @@ void* allocate(std::size_t bytes) {
     const std::size_t c = classOf(bytes);
     if (c >= kClasses) throw std::bad_alloc();
     Pool& p = pool();
-    {
-        std::lock_guard lock(p.mutex);
-        if (Free* f = p.lists[c]) {
-            p.lists[c] = f->next;
-            return f;
-        }
+    if (Free* f = p.lists[c]) {
+        p.lists[c] = f->next;
+        return f;
     }
     return ::operator new(kMinBytes << c);
 }
@@ -48,7 +45,6 @@ void deallocate(void* ptr, std::size_t bytes) noexcept {
     if (!ptr) return;
     const std::size_t c = classOf(bytes);
     Pool& p = pool();
-    std::lock_guard lock(p.mutex);
     auto* f = static_cast<Free*>(ptr);
     f->next = p.lists[c];
     p.lists[c] = f;

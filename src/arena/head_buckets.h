@@ -1,0 +1,48 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "arena/player.h"
+#include "engine/core/math.h"
+
+// The heads of the match in buckets of 8 by 8 units: a candidate needs only the heads of the
+// nine buckets around it to know whether one lies within 6 units.
+class HeadBuckets {
+public:
+    // Heads beyond minExtent widen the grid.
+    void build(const std::vector<Player*>& players, float minExtent) {
+        _heads.clear();
+        float extent = minExtent;
+        for (Player* p : players)
+            if (p->head) {
+                _heads.push_back(p->head->Position().xy());
+                extent = std::max({extent, _heads.back().x, _heads.back().y});
+            }
+        _side = std::max(1, int(extent / kCell) + 3);
+        _start.assign(size_t(_side) * size_t(_side) + 1, 0);
+        _sorted.resize(_heads.size());
+        for (engine::Vec2 h : _heads) ++_start[bucket(h) + 1];
+        for (size_t b = 1; b < _start.size(); ++b) _start[b] += _start[b - 1];
+        _fill.assign(_start.begin(), _start.end() - 1);
+        for (engine::Vec2 h : _heads) _sorted[size_t(_fill[bucket(h)]++)] = h;
+    }
+    bool anyWithin6(engine::Vec2 c) const {
+        const int bx = cellOf(c.x), by = cellOf(c.y);
+        for (int y = std::max(by - 1, 0); y <= std::min(by + 1, _side - 1); ++y)
+            for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, _side - 1); ++x) {
+                const size_t b = size_t(x + _side * y);
+                for (int k = _start[b]; k < _start[b + 1]; ++k)
+                    if ((_sorted[size_t(k)] - c).sqrMagnitude() < 36.0f) return true;
+            }
+        return false;
+    }
+
+private:
+    static constexpr float kCell = 8.0f;
+    int cellOf(float v) const { return std::clamp(int(std::floor(v / kCell)) + 1, 0, _side - 1); }
+    size_t bucket(engine::Vec2 h) const { return size_t(cellOf(h.x) + _side * cellOf(h.y)); }
+    int _side = 1;
+    std::vector<int> _start, _fill;
+    std::vector<engine::Vec2> _heads, _sorted;
+};
