@@ -20,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
+#include "engine/locale/localization.h"
 #include "engine/media/audio.h"
 #include "engine/media/haptics.h"
 #include "engine/net/web_service.h"
@@ -76,6 +77,7 @@ nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const Game
     j["scene"] = world.sceneName();
     j["timeScale"] = round6(world.timeScale());
     j["seed"] = seed;
+    j["language"] = engine::Localization::language();
     j["prefs"] = hooks.prefs ? hooks.prefs() : nlohmann::ordered_json::object();
     j["sounds"] = engine::Audio::playedInFrame(world.frameCount());
     j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
@@ -109,6 +111,10 @@ int runGame(const Options& o, GameHooks hooks) {
         std::cerr << "hornsnake: " << error << "\n";
         return 2;
     }
+
+    std::string language = o.lang.empty() ? engine::Settings::get("language") : o.lang;
+    if (!engine::Localization::setLanguage(language))
+        Log::warning("Settings: language '" + language + "' is not one of the eight; using English");
 
     uint64_t seed = o.seed ? *o.seed : clockSeed();
     engine::Random::game().setSeed(seed);

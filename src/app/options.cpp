@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/settings.h"
+#include "engine/locale/localization.h"
 
 namespace app {
 namespace {
@@ -32,6 +33,8 @@ std::string usage() {
            "  --screenshot FILE   render the last frame offscreen into a PNG\n"
            "  --start quick       play quick matches one after another\n"
            "  --autoplay          a built-in pilot steers the player's snake\n"
+           "  --lang NAME         interface language: English, German, Russian, Japanese,\n"
+           "                      Korean, Spanish, Turkish or Portuguese\n"
            "  --help              this text\n";
 }
 
@@ -96,6 +99,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.start = v;
+        } else if (a == "--lang") {
+            if (!value(i, v)) return r;
+            if (!engine::Localization::isLanguage(v)) {
+                r.error = "--lang knows English, German, Russian, Japanese, Korean, Spanish, Turkish and "
+                          "Portuguese, not '" + v + "'";
+                return r;
+            }
+            o.lang = v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -17,6 +17,7 @@ struct Options {
     std::string dumpFile;
     std::string screenshotFile;
     std::string start;  // "quick": play quick matches one after another
+    std::string lang;   // interface language at start; empty: the "language" setting
     bool autoplay = false;
     bool help = false;
 };

@@ -225,7 +225,7 @@ void buildMainScene(World& w) {
     {
         ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1400, 200});
         t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.9f);
-        Label(w, menu, "Tagline", "Eat. Grow. Cut them down.", 46, palette::text, {0.5f, 0.335f}, {0, 0}, {1200, 70});
+        Label(w, menu, "Tagline", Tr("Eat. Grow. Cut them down."), 46, palette::text, {0.5f, 0.335f}, {0, 0}, {1200, 70});
     }
     auto* names = menu->AddComponent<nameScript>();
     gm->names = names;
@@ -238,7 +238,7 @@ void buildMainScene(World& w) {
         input->normalColor = Color::rgb(0xf4f8fb, 0.95f);
         input->pressedColor = Color::rgb(0xdce9f2);
         input->characterLimit = 16;
-        ui::Text* placeholder = Label(w, field, "Placeholder", "Your name", 48, Color::rgb(0x7b93a6), {0.5f, 0.5f},
+        ui::Text* placeholder = Label(w, field, "Placeholder", Tr("Your name"), 48, Color::rgb(0x7b93a6), {0.5f, 0.5f},
                                       {0, 0}, {600, 100});
         placeholder->outline = Color(0, 0, 0, 0);
         ui::Text* typed = Label(w, field, "Text", "", 48, Color::rgb(0x10263a), {0.5f, 0.5f}, {0, 0}, {600, 100});
@@ -249,7 +249,7 @@ void buildMainScene(World& w) {
         names->nameText = input;
     }
     {
-        ui::Button* quick = MakeButton(w, menu, "QuickMatchButton", "QUICK MATCH", {0.5f, 0.6f}, {0, 0}, {640, 150},
+        ui::Button* quick = MakeButton(w, menu, "QuickMatchButton", Tr("QUICK MATCH"), {0.5f, 0.6f}, {0, 0}, {640, 150},
                                        palette::play, palette::playPressed);
         quick->addListener([] {
             if (GameManager::instance) GameManager::instance->PlayFastGame();
@@ -259,7 +259,7 @@ void buildMainScene(World& w) {
         GameObject* best = Node(w, "BestScore", menu);
         Place(best, {0.5f, 0.8f}, {0, 0}, {520, 160});
         Panel(best, palette::panel);
-        Label(w, best, "Caption", "BEST SCORE", 36, palette::caption, {0.5f, 0.0f}, {0, 18}, {500, 50});
+        Label(w, best, "Caption", Tr("BEST SCORE"), 36, palette::caption, {0.5f, 0.0f}, {0, 18}, {500, 50});
         gui->higheScoreEndGameTxt =
             Label(w, best, "Value", "0", 64, palette::title, {0.5f, 1.0f}, {0, -14}, {500, 80});
     }
@@ -316,7 +316,7 @@ void buildMainScene(World& w) {
         GameObject* knob = Node(w, "Knob", button);
         auto* knobRect = Place(knob, {0.5f, 0.5f}, {0, 0}, {100, 100});
         knob->AddComponent<ui::Image>()->raycastTarget = false;
-        Label(w, button, "Caption", "DASH", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {230, 50});
+        Label(w, button, "Caption", Tr("DASH"), 34, palette::text, {0.5f, 1.0f}, {0, 40}, {230, 50});
         dash->buttonBack = buttonRect;
         dash->buttonKnob = knobRect;
     }
@@ -324,11 +324,11 @@ void buildMainScene(World& w) {
         GameObject* score = Node(w, "ScorePanel", hud);
         Place(score, {0, 0}, {30, 30}, {400, 170});
         Panel(score, palette::panel);
-        Label(w, score, "ScoreCaption", "SCORE", 30, palette::caption, {0, 0}, {28, 14}, {170, 44},
+        Label(w, score, "ScoreCaption", Tr("SCORE"), 30, palette::caption, {0, 0}, {28, 14}, {170, 44},
               ui::TextAnchor::MiddleLeft);
         gui->scoreInGameTxt =
             Label(w, score, "Score", "0", 60, palette::text, {0, 0}, {28, 52}, {190, 80}, ui::TextAnchor::MiddleLeft);
-        Label(w, score, "BestCaption", "BEST", 30, palette::caption, {1, 0}, {-28, 14}, {170, 44},
+        Label(w, score, "BestCaption", Tr("BEST"), 30, palette::caption, {1, 0}, {-28, 14}, {170, 44},
               ui::TextAnchor::MiddleRight);
         gui->maxScoreInGameTxt = Label(w, score, "MaxScore", "0", 60, palette::title, {1, 0}, {-28, 52}, {190, 80},
                                        ui::TextAnchor::MiddleRight);
@@ -356,7 +356,7 @@ void buildMainScene(World& w) {
         GameObject* rim = Node(w, "Rim", red);
         Place(rim, {0.5f, 0}, {0, 22}, {316, 136});
         Panel(rim, Color::rgb(0xe8413c, 0.92f));
-        Label(w, rim, "Warning", "BOSS INCOMING", 34, palette::text, {0.5f, 1.0f}, {0, 40}, {520, 56});
+        Label(w, rim, "Warning", Tr("BOSS INCOMING"), 34, palette::text, {0.5f, 1.0f}, {0, 40}, {520, 56});
     }
     ui::Text* bigTimer = Label(w, red, "BigTimer", "", 240, Color::rgb(0xfff1f0), {0.5f, 0.42f}, {0, 0},
                                {800, 320});
@@ -405,17 +405,17 @@ void buildMainScene(World& w) {
         GameObject* fader = Node(w, "Fader", canvasObj);
         Stretch(fader);
         Fill(fader, Color::rgb(0x0b1d2b), true);
-        Label(w, fader, "Text", "GET READY", 110, palette::title, {0.5f, 0.5f}, {0, 0}, {1400, 200});
+        Label(w, fader, "Text", Tr("GET READY"), 110, palette::title, {0.5f, 0.5f}, {0, 0}, {1400, 200});
         gm->fader = fader;
     }
     {
         GameObject* boss = Node(w, "FaderBossFight", canvasObj);
         Stretch(boss);
         Fill(boss, Color::rgb(0x3a0b12, 0.9f), true);
-        ui::Text* t = Label(w, boss, "Title", "BOSS FIGHT!", 170, Color::rgb(0xffe3df), {0.5f, 0.45f}, {0, 0},
+        ui::Text* t = Label(w, boss, "Title", Tr("BOSS FIGHT!"), 170, Color::rgb(0xffe3df), {0.5f, 0.45f}, {0, 0},
                             {1600, 240});
         t->outline = Color::rgb(0xe8413c, 0.9f);
-        Label(w, boss, "Hint", "Cut the BOSS to win the match", 52, palette::text, {0.5f, 0.6f}, {0, 0},
+        Label(w, boss, "Hint", Tr("Cut the BOSS to win the match"), 52, palette::text, {0.5f, 0.6f}, {0, 0},
               {1400, 90});
         gm->faderBossFight = boss;
     }
@@ -423,7 +423,7 @@ void buildMainScene(World& w) {
         GameObject* win = Node(w, "WinBoss", canvasObj);
         Place(win, {0.5f, 0.32f}, {0, 0}, {1150, 230});
         Panel(win, palette::gold);
-        ui::Text* t = Label(w, win, "Text", "BOSS DEFEATED!", 110, Color::rgb(0x4a2a00), {0.5f, 0.5f}, {0, 0},
+        ui::Text* t = Label(w, win, "Text", Tr("BOSS DEFEATED!"), 110, Color::rgb(0x4a2a00), {0.5f, 0.5f}, {0, 0},
                             {1100, 200});
         t->outline = Color(1, 1, 1, 0.5f);
         gm->winBoss = win;
@@ -431,9 +431,9 @@ void buildMainScene(World& w) {
 
     // Popups.
     {
-        GameObject* p = Popup(w, canvasObj, "DoubleMassPopup", "READY TO PLAY?",
-                              "Eat pellets to grow, cut the others with your head.");
-        ui::Button* plain = MakeButton(w, p, "PlainStartButton", "PLAY", {0.5f, 0.5f}, {0, 150}, {480, 130},
+        GameObject* p = Popup(w, canvasObj, "DoubleMassPopup", Tr("READY TO PLAY?"),
+                              Tr("Eat pellets to grow, cut the others with your head."));
+        ui::Button* plain = MakeButton(w, p, "PlainStartButton", Tr("PLAY"), {0.5f, 0.5f}, {0, 150}, {480, 130},
                                        palette::play, palette::playPressed);
         plain->addListener([p] {
             p->SetActive(false);
@@ -442,8 +442,8 @@ void buildMainScene(World& w) {
         gm->doubleMassPopup = p;
     }
     {
-        GameObject* p = Popup(w, canvasObj, "NoInternetPopup", "NO INTERNET", "Check your connection and try again.");
-        ui::Button* close = MakeButton(w, p, "CloseButton", "OK", {0.5f, 0.5f}, {0, 150}, {400, 130},
+        GameObject* p = Popup(w, canvasObj, "NoInternetPopup", Tr("NO INTERNET"), Tr("Check your connection and try again."));
+        ui::Button* close = MakeButton(w, p, "CloseButton", Tr("OK"), {0.5f, 0.5f}, {0, 150}, {400, 130},
                                        palette::action, palette::actionPressed);
         close->addListener([p] { p->SetActive(false); });
         gm->noInternetPopup = p;
@@ -453,7 +453,7 @@ void buildMainScene(World& w) {
         l->tag = kScreenTag;
         Stretch(l);
         Fill(l, palette::dim, true);
-        Label(w, l, "Text", "Connecting...", 64, palette::text, {0.5f, 0.5f}, {0, 0}, {1000, 120});
+        Label(w, l, "Text", Tr("Connecting..."), 64, palette::text, {0.5f, 0.5f}, {0, 0}, {1000, 120});
         gm->loader = l;
     }
 

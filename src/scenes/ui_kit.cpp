@@ -1,6 +1,7 @@
 #include "scenes/ui_kit.h"
 
 #include "engine/core/world.h"
+#include "engine/locale/localization.h"
 #include "engine/media/resources.h"
 
 using namespace engine;
@@ -8,6 +9,8 @@ using namespace engine;
 namespace kit {
 
 SpriteRef Art(const char* name) { return Resources::sprite(name); }
+
+const std::string& Tr(std::string_view term) { return Localization::translate(term); }
 
 GameObject* Node(World& w, const std::string& name, GameObject* parent) {
     return w.createObject(name, parent ? &parent->transform : nullptr);

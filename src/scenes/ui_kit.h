@@ -2,6 +2,7 @@
 // The small kit every screen file builds its widgets with: one look, one way to place
 // a node, a label, a button or a popup window.
 #include <string>
+#include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/media/sprite.h"
@@ -36,6 +37,9 @@ constexpr Color locked = Color::rgb(0x5b6b78);
 inline constexpr const char* kScreenTag = "Screen";
 
 engine::SpriteRef Art(const char* name);
+
+// A visible text in the current language (the English one when the language lacks it).
+const std::string& Tr(std::string_view term);
 
 engine::GameObject* Node(engine::World& w, const std::string& name, engine::GameObject* parent);
 engine::ui::RectTransform* Place(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);

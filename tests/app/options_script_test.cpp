@@ -11,7 +11,7 @@ using namespace app;
 
 TEST(AppOptions, GoodCommandLines) {
     auto r = parseOptions({"--headless", "--frames", "300", "--seed", "7", "--dump", "out.json", "--start", "quick",
-                           "--autoplay"});
+                           "--autoplay", "--lang", "Korean"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(*r.options.frames, 300);
@@ -19,6 +19,7 @@ TEST(AppOptions, GoodCommandLines) {
     EXPECT_EQ(r.options.dumpFile, "out.json");
     EXPECT_EQ(r.options.start, "quick");
     EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.lang, "Korean");
 }
 
 TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
@@ -36,6 +37,9 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--start", "royale"}, "--start"},
         {{"--seconds", "1", "--frames", "2"}, "not both"},
+        {{"--lang", "english"}, "--lang knows English, German"},
+        {{"--lang", "Klingon"}, "not 'Klingon'"},
+        {{"--lang"}, "needs a value"},
     };
     for (const auto& c : cases) {
         auto r = parseOptions(c.args);

@@ -109,6 +109,32 @@ TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
     EXPECT_EQ(settings.exitCode, 2);
 }
 
+TEST_F(ProgramTest, TheLanguageComesFromTheOptionOrTheSetting) {
+    std::ofstream(p("de.cfg")) << "language = German\n";
+    std::ofstream(p("bad.cfg")) << "language = german\n";
+    struct Case {
+        std::string args;
+        std::string language;
+    };
+    const Case cases[] = {
+        {"", "English"},
+        {"--lang Turkish", "Turkish"},
+        {"--settings " + p("de.cfg"), "German"},
+        {"--settings " + p("de.cfg") + " --lang Japanese", "Japanese"},
+        {"--settings " + p("bad.cfg"), "English"},
+    };
+    for (const Case& c : cases) {
+        auto r = runProgram("--headless --frames 5 --data-dir " + p("data") + " --dump " + p("out.json") + " " + c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.output;
+        EXPECT_EQ(nlohmann::json::parse(readFile(dir / "out.json"))["language"], c.language) << c.args;
+    }
+    auto bad = runProgram("--headless --frames 5 --data-dir " + p("data") + " --settings " + p("bad.cfg"));
+    EXPECT_NE(bad.output.find("language 'german' is not one of the eight"), std::string::npos) << bad.output;
+    auto wrong = runProgram("--headless --frames 5 --lang Elvish");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.output.find("not 'Elvish'"), std::string::npos) << wrong.output;
+}
+
 TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {
     auto r = runProgram("--headless --frames 30 --data-dir " + p("data") + " --screenshot " + p("shot.png"));
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -51,6 +51,7 @@ const std::vector<Settings::Known>& Settings::known() {
         {"social_youtube_url", "", false, "Social link: video channel"},
         {"social_twitter_url", "", false, "Social link: short messages"},
         {"social_facebook_url", "", false, "Social link: community page"},
+        {"language", "English", false, "Interface language at start (one of the eight names; --lang overrides it)"},
     };
     return k;
 }

@@ -154,6 +154,7 @@ void SceneRenderer::draw(World& world) {
     _batchImage = nullptr;
     _surface = nullptr;
     _stats.textsRendered = _text.renderedThisFrame();
+    _stats.glyphsMissing = _text.missingGlyphsThisFrame();
     _text.endFrame(_frame);
     sweep();
 }

@@ -25,6 +25,7 @@ struct RenderStats {
     int imagesDrawn = 0;
     int textsDrawn = 0;
     int textsRendered = 0;  // labels rasterised this frame (cache misses)
+    int glyphsMissing = 0;  // characters of those labels that no font has
     int batches = 0;        // geometry submissions
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -194,11 +195,20 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
             if (cp == '\t') cp = ' ';
             Glyph g{cp, 0, c, 0};
             if (cp != '\n') {
-                for (size_t i = 0; i < _chain.size(); ++i)
+                bool found = false;
+                for (size_t i = 0; i < _chain.size() && !found; ++i)
                     if (TTF_GlyphIsProvided32(_chain[i], Uint32(cp))) {
                         g.font = int(i);
-                        break;
+                        found = true;
                     }
+                if (!found) {
+                    ++_missing;
+                    if (_reportedMissing.insert(cp).second) {
+                        char hex[16];
+                        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+                        Log::warning(std::string("Text: no font has the character ") + hex);
+                    }
+                }
                 int minx, maxx, miny, maxy, adv = 0;
                 if (TTF_GlyphMetrics32(_chain[size_t(g.font)], Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) == 0)
                     g.advance = adv;
@@ -344,6 +354,7 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
 
 void TextRenderer::endFrame(uint64_t frame) {
     _rendered = 0;
+    _missing = 0;
     if (frame < _lastSweep + 60) return;
     _lastSweep = frame;
     for (auto it = _labels.begin(); it != _labels.end();) {

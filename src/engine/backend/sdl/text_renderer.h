@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/widgets.h"
@@ -40,6 +41,8 @@ public:
     void endFrame(uint64_t frame);
 
     int renderedThisFrame() const { return _rendered; }
+    // Characters of this frame's rendered labels that no font of the chain has.
+    int missingGlyphsThisFrame() const { return _missing; }
     size_t cachedLabels() const { return _labels.size(); }
 
 private:
@@ -87,6 +90,8 @@ private:
     bool _reportedNoFont = false;
     uint64_t _frame = 0;
     int _rendered = 0;
+    int _missing = 0;
+    std::unordered_set<char32_t> _reportedMissing;
     uint64_t _lastSweep = 0;
 
     std::unordered_map<const ui::Text*, Entry> _labels;
