@@ -51,7 +51,15 @@ struct DrawTimes {
 
 class WebPoll : public engine::FrameSystem {
 public:
-    void frameStart() override { engine::Web::poll(); }
+    // Headless runs wait for the answers of earlier frames, so that a run replays.
+    explicit WebPoll(bool waitForAnswers) : _wait(waitForAnswers) {}
+    void frameStart() override {
+        if (_wait) engine::Web::awaitAnswers();
+        engine::Web::poll();
+    }
+
+private:
+    bool _wait;
 };
 
 double round6(double v) { return std::round(v * 1e6) / 1e6; }
@@ -62,7 +70,8 @@ bool writeJson(const std::string& path, const nlohmann::ordered_json& j, std::st
         error = "cannot write " + path;
         return false;
     }
-    f << j.dump(2) << "\n";
+    // Text that slipped past the checks where it entered must not stop the dump.
+    f << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     if (!f) {
         error = "cannot write " + path;
         return false;
@@ -97,9 +106,10 @@ int runGame(const Options& o, GameHooks hooks) {
     Script script;
     std::string error;
     if (!o.scriptFile.empty()) {
-        std::optional<std::string> text = engine::readFile(o.scriptFile);
+        std::string why;
+        std::optional<std::string> text = engine::readFile(o.scriptFile, &why);
         if (!text) {
-            std::cerr << "hornsnake: cannot read script " << o.scriptFile << "\n";
+            std::cerr << "hornsnake: cannot read script " << o.scriptFile << " (" << why << ")\n";
             return 2;
         }
         if (!parseScript(*text, o.scriptFile, script, error)) {
@@ -147,7 +157,7 @@ int runGame(const Options& o, GameHooks hooks) {
     {
         engine::World world;
         engine::ui::PointerRouter router;
-        WebPoll webPoll;
+        WebPoll webPoll(o.headless);
         world.addSystem(&webPoll);
         world.addSystem(&router);
         if (hooks.registerScenes) hooks.registerScenes(world);

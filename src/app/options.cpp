@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/settings.h"
 #include "engine/locale/localization.h"
@@ -15,104 +16,138 @@ bool parseInt(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+// Frames are counted in a signed 64-bit number; longer runs are refused rather than wrapped.
+constexpr double kMaxSeconds = 1e15;
+
+// One command-line option. `apply` gets the value (empty for a flag) and returns the
+// problem with it, or nothing.
+struct OptionSpec {
+    const char* name;
+    const char* value;  // placeholder in the usage text; null for a flag
+    const char* help;
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+std::string setText(std::string& field, const std::string& v, const char* what) {
+    if (v.empty()) return std::string("needs ") + what + ", not an empty text";
+    field = v;
+    return {};
+}
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--headless", nullptr, "run without a window, as fast as possible",
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--seconds", "S", "stop after S seconds of game time",
+         [](Options& o, const std::string& v) {
+             double d = 0;
+             if (!engine::parseNumber(v, d) || d < 0 || d > kMaxSeconds)
+                 return "needs a decimal number of seconds from 0 to 1e15, not '" + v + "'";
+             o.seconds = d;
+             return std::string();
+         }},
+        {"--frames", "N", "stop after N frames (1/60 s each)\n"
+                          "                      (headless runs stop after 10 seconds when neither is given)",
+         [](Options& o, const std::string& v) {
+             long long n = 0;
+             if (!parseInt(v, n) || n < 0) return "needs a whole number >= 0, not '" + v + "'";
+             o.frames = n;
+             return std::string();
+         }},
+        {"--seed", "N", "seed of the game's random draws (default: from the clock)",
+         [](Options& o, const std::string& v) {
+             uint64_t n = 0;
+             if (!parseInt(v, n)) return "needs a whole number >= 0, not '" + v + "'";
+             o.seed = n;
+             return std::string();
+         }},
+        {"--data-dir", "DIR", "folder of the player's profile (default: the user data folder)",
+         [](Options& o, const std::string& v) { return setText(o.dataDir, v, "a folder"); }},
+        {"--settings", "FILE", "settings file (see settings.example)",
+         [](Options& o, const std::string& v) { return setText(o.settingsFile, v, "a file"); }},
+        {"--script", "FILE", "timed input: '<seconds> down|drag <x> <y>', '<seconds> up',\n"
+                             "                      '<seconds> key <name>', '<seconds> click <object path>',\n"
+                             "                      '<seconds> type <object path> <text>', '<seconds> dump <file>'",
+         [](Options& o, const std::string& v) { return setText(o.scriptFile, v, "a file"); }},
+        {"--dump", "FILE", "write the final state as JSON",
+         [](Options& o, const std::string& v) { return setText(o.dumpFile, v, "a file"); }},
+        {"--screenshot", "FILE", "render the last frame offscreen into a PNG",
+         [](Options& o, const std::string& v) { return setText(o.screenshotFile, v, "a file"); }},
+        {"--start", "quick", "play quick matches one after another",
+         [](Options& o, const std::string& v) {
+             if (v != "quick") return "knows only 'quick', not '" + v + "'";
+             o.start = v;
+             return std::string();
+         }},
+        {"--lang", "NAME", "interface language: English, German, Russian, Japanese,\n"
+                           "                      Korean, Spanish, Turkish or Portuguese",
+         [](Options& o, const std::string& v) {
+             if (!engine::Localization::isLanguage(v))
+                 return "knows English, German, Russian, Japanese, Korean, Spanish, Turkish and Portuguese, not '" +
+                        v + "'";
+             o.lang = v;
+             return std::string();
+         }},
+        {"--autoplay", nullptr, "a built-in pilot steers the player's snake",
+         [](Options& o, const std::string&) {
+             o.autoplay = true;
+             return std::string();
+         }},
+        {"--help", nullptr, "this text",
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const auto& spec : optionTable())
+        if (name == spec.name) return &spec;
+    return nullptr;
+}
 }  // namespace
 
 std::string usage() {
-    return "Usage: hornsnake [options]\n"
-           "  --headless          run without a window, as fast as possible\n"
-           "  --seconds S         stop after S seconds of game time\n"
-           "  --frames N          stop after N frames (1/60 s each)\n"
-           "                      (headless runs stop after 10 seconds when neither is given)\n"
-           "  --seed N            seed of the game's random draws (default: from the clock)\n"
-           "  --data-dir DIR      folder of the player's profile (default: the user data folder)\n"
-           "  --settings FILE     settings file (see settings.example)\n"
-           "  --script FILE       timed input: '<seconds> down|drag <x> <y>', '<seconds> up',\n"
-           "                      '<seconds> key <name>', '<seconds> click <object path>',\n"
-           "                      '<seconds> type <object path> <text>', '<seconds> dump <file>'\n"
-           "  --dump FILE         write the final state as JSON\n"
-           "  --screenshot FILE   render the last frame offscreen into a PNG\n"
-           "  --start quick       play quick matches one after another\n"
-           "  --autoplay          a built-in pilot steers the player's snake\n"
-           "  --lang NAME         interface language: English, German, Russian, Japanese,\n"
-           "                      Korean, Spanish, Turkish or Portuguese\n"
-           "  --help              this text\n";
+    std::string out = "Usage: hornsnake [options]\n";
+    for (const auto& spec : optionTable()) {
+        std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+        if (left.size() < 22) left.resize(22, ' ');
+        else left += ' ';
+        out += left + spec.help + "\n";
+    }
+    return out;
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
-    Options& o = r.options;
-    auto value = [&](size_t& i, std::string& out) -> bool {
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-            r.error = args[i] + " needs a value";
-            return false;
-        }
-        out = args[++i];
-        return true;
-    };
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        const std::string& a = args[i] == "-h" ? std::string("--help") : args[i];
+        const OptionSpec* spec = findOption(a);
+        if (!spec) {
+            r.error = "unknown option '" + args[i] + "'";
+            return r;
+        }
         std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--seconds") {
-            if (!value(i, v)) return r;
-            double d = 0;
-            if (!engine::parseNumber(v, d) || d < 0) {
-                r.error = "--seconds needs a number of seconds >= 0, not '" + v + "'";
+        if (spec->value) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = a + " needs a value";
                 return r;
             }
-            o.seconds = d;
-        } else if (a == "--frames") {
-            if (!value(i, v)) return r;
-            long long n = 0;
-            if (!parseInt(v, n) || n < 0) {
-                r.error = "--frames needs a whole number >= 0, not '" + v + "'";
-                return r;
-            }
-            o.frames = n;
-        } else if (a == "--seed") {
-            if (!value(i, v)) return r;
-            uint64_t n = 0;
-            if (!parseInt(v, n)) {
-                r.error = "--seed needs a whole number >= 0, not '" + v + "'";
-                return r;
-            }
-            o.seed = n;
-        } else if (a == "--data-dir") {
-            if (!value(i, o.dataDir)) return r;
-        } else if (a == "--settings") {
-            if (!value(i, o.settingsFile)) return r;
-        } else if (a == "--script") {
-            if (!value(i, o.scriptFile)) return r;
-        } else if (a == "--dump") {
-            if (!value(i, o.dumpFile)) return r;
-        } else if (a == "--screenshot") {
-            if (!value(i, o.screenshotFile)) return r;
-        } else if (a == "--start") {
-            if (!value(i, v)) return r;
-            if (v != "quick") {
-                r.error = "--start knows only 'quick', not '" + v + "'";
-                return r;
-            }
-            o.start = v;
-        } else if (a == "--lang") {
-            if (!value(i, v)) return r;
-            if (!engine::Localization::isLanguage(v)) {
-                r.error = "--lang knows English, German, Russian, Japanese, Korean, Spanish, Turkish and "
-                          "Portuguese, not '" + v + "'";
-                return r;
-            }
-            o.lang = v;
-        } else {
-            r.error = "unknown option '" + a + "'";
+            v = args[++i];
+        }
+        std::string problem = spec->apply(r.options, v);
+        if (!problem.empty()) {
+            r.error = a + " " + problem;
             return r;
         }
     }
-    if (o.seconds && o.frames) r.error = "give --seconds or --frames, not both";
+    if (r.options.seconds && r.options.frames) r.error = "give --seconds or --frames, not both";
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/settings.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 
@@ -32,7 +33,7 @@ std::string restAfter(const std::string& line, int n) {
 }  // namespace
 
 bool parseScript(const std::string& text, const std::string& origin, Script& out, std::string& error) {
-    std::istringstream in(text);
+    std::istringstream in(engine::utf8::sanitize(text));
     std::string raw;
     int lineNo = 0;
     out.actions.clear();

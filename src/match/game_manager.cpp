@@ -326,7 +326,7 @@ void GameManager::StartGame(bool isRewarded) {
     if (guiManager) guiManager->SetStartGameUI();
     engine::Vec3 d = me->direction();
     MoveJoystick::direction = {d.x, d.y};
-    Prefs::SetInt("startgame", Prefs::GetInt("startgame", 0) + 1);
+    Prefs::Increment("startgame");
     LogList(allPlayers);
 }
 
@@ -415,14 +415,13 @@ engine::Sequence GameManager::GameOver() {
             guiManager->higheScoreEndGameTxt->setText(std::to_string(finalScore));
         Items::setBestScore(finalScore);
     }
-    int battles = Prefs::GetInt("battleCount", 0) + 1;
-    Prefs::SetInt("battleCount", battles);
-    Params::battleCount = battles;
+    Params::battleCount = Prefs::Increment("battleCount");
     if (guiManager) engine::setActive(guiManager->InGameMenuPanel, false);
     co_await engine::wait(3.0f);
 
-    Params::unlockAdsSkinCounter += 1;
-    Prefs::SetInt("adsSkinCounter", Params::unlockAdsSkinCounter);
+    // Counted on the stored value, as the match count is: the mirror starts at 0 in every
+    // launch and would otherwise overwrite the matches of earlier launches.
+    Params::unlockAdsSkinCounter = Prefs::Increment("adsSkinCounter");
     if (guiManager) guiManager->SetEndGameUI();
     if (TerrainManager) TerrainManager->SetTerrain();
     // The end-of-match screens are not there yet: the next match starts from a fresh

@@ -1,5 +1,6 @@
 #include "progression/params.h"
 
+#include <algorithm>
 #include <string>
 
 #include "progression/prefs.h"
@@ -8,15 +9,22 @@ namespace {
 std::string priceKey(int track) { return "upgradePrice_" + std::to_string(track); }
 std::string levelKey(int track) { return "upgradeLevel_" + std::to_string(track); }
 bool validTrack(int track) { return track >= 1 && track <= 4; }
+// A track runs from level 1 to 15; the step from level L costs 50 + 10 (L - 1), and 190 is
+// what is left shown at the top. Stored values outside are pulled back in when read.
+constexpr int kMinLevel = 1, kMaxLevel = 15, kMinPrice = 50, kMaxPrice = 190;
 }  // namespace
 
-int Params::currentPriceUpgrade(int track) { return validTrack(track) ? Prefs::GetInt(priceKey(track), 50) : 0; }
+int Params::currentPriceUpgrade(int track) {
+    return validTrack(track) ? std::clamp(Prefs::GetInt(priceKey(track), 50), kMinPrice, kMaxPrice) : 0;
+}
 void Params::setCurrentPriceUpgrade(int track, int v) {
     if (!validTrack(track)) return;
     Prefs::SetInt(priceKey(track), v);
     Prefs::Save();
 }
-int Params::currentLevelUpgrade(int track) { return validTrack(track) ? Prefs::GetInt(levelKey(track), 1) : 0; }
+int Params::currentLevelUpgrade(int track) {
+    return validTrack(track) ? std::clamp(Prefs::GetInt(levelKey(track), 1), kMinLevel, kMaxLevel) : 0;
+}
 void Params::setCurrentLevelUpgrade(int track, int v) {
     if (!validTrack(track)) return;
     Prefs::SetInt(levelKey(track), v);

@@ -1,5 +1,7 @@
 #include "progression/prefs.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 
 engine::PrefStore& Prefs::store() {
@@ -22,3 +24,15 @@ bool Prefs::openInDataDir(const std::string& dataDir) {
 }
 
 void Prefs::close() { store().close(); }
+
+int Prefs::SaturatingAdd(int a, int b) {
+    int out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
+int Prefs::Increment(const std::string& key, int def) {
+    int v = SaturatingAdd(GetInt(key, def), 1);
+    SetInt(key, v);
+    return v;
+}

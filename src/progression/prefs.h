@@ -28,4 +28,9 @@ public:
     static bool HasKey(const std::string& key) { return store().hasKey(key); }
     static void DeleteKey(const std::string& key) { store().deleteKey(key); }
     static bool Save() { return store().flush(); }
+
+    // a + b, stopping at the ends of int instead of overflowing (stored values may be extreme).
+    static int SaturatingAdd(int a, int b);
+    // Adds 1 to the stored int (absent: def), stopping at its maximum; returns the new value.
+    static int Increment(const std::string& key, int def = 0);
 };

@@ -40,6 +40,17 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--lang", "english"}, "--lang knows English, German"},
         {{"--lang", "Klingon"}, "not 'Klingon'"},
         {{"--lang"}, "needs a value"},
+        // Frame counts that do not fit, and numbers that are not plain decimals.
+        {{"--seconds", "1e300"}, "--seconds needs a decimal number"},
+        {{"--seconds", "2e15"}, "--seconds needs a decimal number"},
+        {{"--seconds", "0x10"}, "--seconds needs a decimal number"},
+        {{"--seconds", " 5"}, "--seconds needs a decimal number"},
+        {{"--seconds", "inf"}, "--seconds needs a decimal number"},
+        {{"--dump", ""}, "--dump needs a file, not an empty text"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--settings", ""}, "--settings needs a file"},
+        {{"--script", ""}, "--script needs a file"},
+        {{"--screenshot", ""}, "--screenshot needs a file"},
     };
     for (const auto& c : cases) {
         auto r = parseOptions(c.args);
@@ -138,5 +149,55 @@ TEST(AppSettings, UnknownKeysWarnAndSecretsStayHidden) {
     auto view = engine::Settings::publicView();
     EXPECT_EQ(view["account_password"], "(set)");
     EXPECT_FALSE(engine::Log::contains("hunter2"));
+    engine::Settings::reset();
+}
+
+TEST(AppOptions, LargestAcceptedRunStillFitsTheFrameCount) {
+    auto r = parseOptions({"--seconds", "1e15"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_LT(*r.options.seconds * 60.0, 9.2e18);
+    EXPECT_EQ(*parseOptions({"--seconds", "16"}).options.seconds, 16.0);
+}
+
+TEST(AppSettings, ALineWithoutEqualsLogsOnlyItsFirstWord) {
+    engine::Settings::reset();
+    engine::Log::clear();
+    engine::Settings::loadFromText("account_password hunter2 and more\n", "s.cfg");
+    EXPECT_TRUE(engine::Log::contains("s.cfg:1: expected 'key = value', the line starting 'account_password'"));
+    EXPECT_FALSE(engine::Log::contains("hunter2"));
+    EXPECT_EQ(engine::Settings::get("account_password"), "");
+    engine::Settings::reset();
+}
+
+TEST(AppSettings, WrongValuesFallBackToTheDefaultWithAWarning) {
+    struct Case {
+        std::string line;
+        std::string key;
+        std::string value;    // what the setting reads afterwards
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"connectivity_check_timeout = soon", "connectivity_check_timeout", "4",
+         "setting 'connectivity_check_timeout' needs a number above 0, not 'soon'; using the default '4'"},
+        {"connectivity_check_timeout = 0", "connectivity_check_timeout", "4", "needs a number above 0, not '0'"},
+        {"connectivity_check_timeout = 0x10", "connectivity_check_timeout", "4", "not '0x10'"},
+        {"connectivity_check_timeout = 2.5", "connectivity_check_timeout", "2.5", ""},
+        {"connectivity_check_url = ftp://127.0.0.1/", "connectivity_check_url", "",
+         "setting 'connectivity_check_url' needs an http:// or https:// address"},
+        {"connectivity_check_url = HTTPS://127.0.0.1/ok", "connectivity_check_url", "HTTPS://127.0.0.1/ok", ""},
+        {"store_page_url = javascript:alert(1)", "store_page_url", "", "setting 'store_page_url' needs an http"},
+        {"connectivity_check_url =", "connectivity_check_url", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine::Settings::reset();
+        engine::Log::clear();
+        engine::Settings::loadFromText(c.line + "\n", "s.cfg");
+        EXPECT_EQ(engine::Settings::get(c.key), c.value);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(engine::Log::entries().empty()) << "no warning expected";
+        } else {
+            EXPECT_TRUE(engine::Log::contains("s.cfg:1: setting '" + c.key + "'") && engine::Log::contains(c.warning));
+        }
+    }
     engine::Settings::reset();
 }

@@ -107,6 +107,17 @@ TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
 
     auto settings = runProgram("--headless --frames 1 --settings " + p("nope.cfg"));
     EXPECT_EQ(settings.exitCode, 2);
+
+    // Folders read as empty files unless refused.
+    fs::create_directories(dir / "folder");
+    for (const char* option : {"--settings", "--script"}) {
+        auto folder = runProgram(std::string("--headless --frames 1 ") + option + " " + p("folder"));
+        EXPECT_EQ(folder.exitCode, 2) << option;
+        EXPECT_NE(folder.output.find("it is a folder"), std::string::npos) << folder.output;
+    }
+    auto empty = runProgram("--headless --frames 1 --dump ''");
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_NE(empty.output.find("--dump needs a file, not an empty text"), std::string::npos) << empty.output;
 }
 
 TEST_F(ProgramTest, TheLanguageComesFromTheOptionOrTheSetting) {
@@ -133,6 +144,22 @@ TEST_F(ProgramTest, TheLanguageComesFromTheOptionOrTheSetting) {
     auto wrong = runProgram("--headless --frames 5 --lang Elvish");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.output.find("not 'Elvish'"), std::string::npos) << wrong.output;
+}
+
+TEST_F(ProgramTest, InvalidUtf8InANameNeverStopsTheDump) {
+    // Above U+10FFFF, a surrogate and an overlong form, each typed as the player's name.
+    for (const std::string bad : {"\xf4\x90\x80\x80", "\xed\xa0\x80", "\xe0\x80\x80"}) {
+        std::ofstream(p("s.txt")) << "3.5 type Canvas/MainMenu/NameField " << bad << "\n"
+                                  << "3.6 click Canvas/MainMenu/QuickMatchButton\n";
+        fs::remove_all(dir / "d");
+        auto typed = runProgram("--headless --seconds 5 --seed 1 --script " + p("s.txt") + " --data-dir " + p("d") +
+                                " --dump " + p("x.json"));
+        ASSERT_EQ(typed.exitCode, 0) << typed.output;
+        auto later = runProgram("--headless --frames 1 --data-dir " + p("d") + " --dump " + p("y.json"));
+        ASSERT_EQ(later.exitCode, 0) << later.output;
+        auto j = nlohmann::json::parse(readFile(dir / "y.json"));
+        EXPECT_EQ(j["prefs"]["playerName"]["value"], "\xef\xbf\xbd");  // the script is cleaned as it is read
+    }
 }
 
 TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {

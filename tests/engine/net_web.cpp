@@ -312,3 +312,46 @@ TEST_F(WebClientTest, FailuresAreLoggedWithoutPathOrQuery) {
 }
 
 }  // namespace
+
+// Headless runs wait for the answers before each frame: the answer of a slow server is
+// handed over at the first poll after the wait, whatever its delay, so a run replays.
+TEST_F(WebClientTest, AwaitingAnswersHandsEveryAnswerOverAtTheNextPoll) {
+    ClosedPort closed;
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds delay;
+        float timeout;
+        WebResult result;
+    } cases[] = {
+        {"slow answer", 300ms, 4.0f, WebResult::Success},
+        {"answer after the time-out", 3000ms, 0.4f, WebResult::Timeout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server(always(204, "", c.delay));
+        WebClient web;
+        int calls = 0;
+        RequestHandle slow = web.get(server.url("/ok"), c.timeout, [&](const WebResponse&) { ++calls; });
+        RequestHandle refused = web.get("http://127.0.0.1:" + std::to_string(closed.port()) + "/", c.timeout);
+        web.poll();
+        web.awaitAnswers();
+        EXPECT_FALSE(slow.done()) << "handed over only by poll";
+        web.poll();
+        EXPECT_TRUE(slow.done());
+        EXPECT_TRUE(refused.done());
+        EXPECT_EQ(slow.result(), c.result);
+        EXPECT_EQ(refused.result(), WebResult::NoNetwork);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST_F(WebClientTest, AwaitingWithNothingOpenReturnsAtOnce) {
+    WebClient web;
+    auto start = Clock::now();
+    web.awaitAnswers();
+    RequestHandle bad = web.get("ftp://127.0.0.1/", 1.0f);
+    web.awaitAnswers();
+    web.poll();
+    EXPECT_TRUE(bad.done());
+    EXPECT_LT(Clock::now() - start, 1s);
+}

@@ -36,16 +36,18 @@ TEST(GameOver, RecordsTheBestMomentOfTheMatch) {
 
 TEST(GameOver, CountersRiseOnEveryFinishedMatch) {
     MatchWorld m;
+    // A new launch: the stored counters carry the matches of earlier launches, the mirrors
+    // start at 0.
     Prefs::SetInt("battleCount", 4);
-    Params::unlockAdsSkinCounter = 2;
+    Prefs::SetInt("adsSkinCounter", 2);
     m.step(2);
     m.startQuickMatch();
     m.gm().myPlayer->Loose(0, false);
     m.step();
     EXPECT_EQ(Prefs::GetInt("battleCount", 0), 5);
-    EXPECT_EQ(Prefs::GetInt("adsSkinCounter", 0), 0);  // raised only after the 3 seconds
+    EXPECT_EQ(Prefs::GetInt("adsSkinCounter", 0), 2);  // raised only after the 3 seconds
     m.seconds(2.9f);
-    EXPECT_EQ(Params::unlockAdsSkinCounter, 2);
+    EXPECT_EQ(Params::unlockAdsSkinCounter, 0);
     m.seconds(0.2f);
     EXPECT_EQ(Params::unlockAdsSkinCounter, 3);
     EXPECT_EQ(Prefs::GetInt("adsSkinCounter", 0), 3);

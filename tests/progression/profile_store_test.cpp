@@ -70,15 +70,24 @@ TEST_F(ProfileStore, FreshProfileReadsTheDefaults) {
     EXPECT_TRUE(Prefs::store().all().empty());
 }
 
+// A value of its own for each property, inside its range (upgrade levels run 1 to 15,
+// prices 50 to 190).
+int sampleValue(const IntProperty& p, int index) {
+    std::string key = p.key;
+    if (key.rfind("upgradeLevel_", 0) == 0) return 2 + index % 13;
+    if (key.rfind("upgradePrice_", 0) == 0) return 60 + index;
+    return 1000 + index;
+}
+
 TEST_F(ProfileStore, EveryPropertyUsesItsOwnKeyAndSurvivesARelaunch) {
-    int v = 1000;
-    for (const IntProperty& p : intProperties()) p.set(++v);
+    int i = 0;
+    for (const IntProperty& p : intProperties()) p.set(sampleValue(p, i++));
     for (const StringProperty& p : stringProperties()) p.set(std::string("_") + p.key + "_");
     // bestScore is not flushed by its own write; leaving the game saves it.
     Relaunch();
-    v = 1000;
+    i = 0;
     for (const IntProperty& p : intProperties()) {
-        ++v;
+        int v = sampleValue(p, i++);
         EXPECT_EQ(p.get(), v) << p.key;
         EXPECT_EQ(Prefs::GetInt(p.key, -99), v) << p.key;
     }

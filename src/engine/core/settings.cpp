@@ -1,23 +1,24 @@
 #include "engine/core/settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace engine {
 
 bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        out = std::stod(text, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == text.size() && std::isfinite(out);
+    const char* end = text.data() + text.size();
+    // from_chars reads neither hexadecimal (without being asked) nor leading blanks.
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (ec != std::errc() || p != end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 namespace {
@@ -40,24 +41,26 @@ const Settings::Known* findKnown(const std::string& key) {
 const std::vector<Settings::Known>& Settings::known() {
     static const std::vector<Known> k = {
         {"connectivity_check_url", "", false,
-         "Address answered with an empty success by a GET; empty: the check reports connected without a request"},
-        {"connectivity_check_timeout", "4", false, "Seconds before the connectivity check gives up"},
+         "Address answered with an empty success by a GET; empty: the check reports connected without a request",
+         Check::Url},
+        {"connectivity_check_timeout", "4", false, "Seconds before the connectivity check gives up",
+         Check::PositiveNumber},
         {"ad_app_key", "", true, "Advertising service application key"},
         {"analytics_api_key", "", true, "Event analytics service API key"},
         {"backend_title_id", "", false, "Game backend title identifier; empty: play offline"},
         {"account_email_domain", "hornsnake.invalid", false, "Domain of the automatically created account e-mails"},
         {"account_password", "", true, "Password of the automatically created backend accounts"},
-        {"store_page_url", "", false, "The game's store page"},
-        {"social_youtube_url", "", false, "Social link: video channel"},
-        {"social_twitter_url", "", false, "Social link: short messages"},
-        {"social_facebook_url", "", false, "Social link: community page"},
+        {"store_page_url", "", false, "The game's store page", Check::Url},
+        {"social_youtube_url", "", false, "Social link: video channel", Check::Url},
+        {"social_twitter_url", "", false, "Social link: short messages", Check::Url},
+        {"social_facebook_url", "", false, "Social link: community page", Check::Url},
         {"language", "English", false, "Interface language at start (one of the eight names; --lang overrides it)"},
     };
     return k;
 }
 
 void Settings::loadFromText(const std::string& text, const std::string& origin) {
-    std::istringstream in(text);
+    std::istringstream in(utf8::sanitize(text));
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -66,15 +69,27 @@ void Settings::loadFromText(const std::string& text, const std::string& origin) 
         if (hash != std::string::npos) line = line.substr(0, hash);
         line = trim(line);
         if (line.empty()) continue;
+        const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
         size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            Log::warning(origin + ":" + std::to_string(lineNo) + ": expected 'key = value'");
+            // Only the first word: the rest of such a line may be a secret typed without its key.
+            std::string first = line.substr(0, line.find_first_of(" \t"));
+            Log::warning(where + "expected 'key = value', the line starting '" + first + "' is ignored");
             continue;
         }
         std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
-        if (!findKnown(key)) {
-            Log::warning(origin + ":" + std::to_string(lineNo) + ": unknown setting '" + key + "' ignored");
+        const Known* known = findKnown(key);
+        if (!known) {
+            Log::warning(where + "unknown setting '" + key + "' ignored");
+            continue;
+        }
+        std::string problem = problemWith(known->check, value);
+        if (!problem.empty()) {
+            if (!known->secret) problem += ", not '" + value + "'";
+            Log::warning(where + "setting '" + key + "' " + problem + "; using the default" +
+                         (known->secret || known->defaultValue.empty() ? "" : " '" + known->defaultValue + "'"));
+            g_values.erase(key);
             continue;
         }
         g_values[key] = value;
@@ -82,13 +97,33 @@ void Settings::loadFromText(const std::string& text, const std::string& origin) 
 }
 
 bool Settings::load(const std::string& path, std::string& error) {
-    std::optional<std::string> text = readFile(path);
+    std::string why;
+    std::optional<std::string> text = readFile(path, &why);
     if (!text) {
-        error = "cannot read settings file " + path;
+        error = "cannot read settings file " + path + " (" + why + ")";
         return false;
     }
     loadFromText(*text, path);
     return true;
+}
+
+std::string Settings::problemWith(Check check, const std::string& value) {
+    switch (check) {
+        case Check::Text: return {};
+        case Check::Url: {
+            if (value.empty()) return {};
+            std::string lower;
+            for (char c : value.substr(0, 8)) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) return {};
+            return "needs an http:// or https:// address";
+        }
+        case Check::PositiveNumber: {
+            double v = 0;
+            if (parseNumber(value, v) && v > 0) return {};
+            return "needs a number above 0";
+        }
+    }
+    return {};
 }
 
 void Settings::set(const std::string& key, const std::string& value) { g_values[key] = value; }

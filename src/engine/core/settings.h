@@ -7,17 +7,23 @@
 
 namespace engine {
 
-// A whole string as a finite number; false for anything else ("", "4s", "inf", "nan").
+// A whole string as a finite decimal number; false for anything else ("", " 4", "4s", "0x10",
+// "inf", "nan").
 bool parseNumber(const std::string& text, double& out);
 
 class Settings {
 public:
+    // What a value must look like; a value that does not is replaced by the default.
+    enum class Check { Text, Url, PositiveNumber };
     struct Known {
         std::string key;
         std::string defaultValue;
         bool secret;
         std::string help;
+        Check check = Check::Text;
     };
+    // Empty when `value` suits `check`, else why not.
+    static std::string problemWith(Check check, const std::string& value);
     static const std::vector<Known>& known();
 
     // Reads the file; unknown keys and malformed lines get a warning. False (with error

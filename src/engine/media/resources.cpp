@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/files.h"
+#include "engine/core/utf8.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,7 @@ std::optional<std::string> Resources::loadText(const std::string& name) {
         std::filesystem::path p = std::filesystem::path(g_dataDir) / candidate;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(p, ec)) continue;
-        if (auto text = readFile(p.string())) return text;
+        if (auto text = readFile(p.string())) return utf8::sanitize(*text);
     }
     return std::nullopt;
 }

@@ -2,8 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <set>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -27,6 +31,7 @@ struct WebDone {
 // Shared by the client and its worker thread; the worker only ever touches this.
 struct WebCore {
     std::mutex mutex;
+    std::condition_variable completed;
     std::deque<WebJob> incoming;
     std::vector<uint64_t> cancels;
     std::deque<WebDone> completions;
@@ -37,8 +42,11 @@ struct WebCore {
         if (multi != nullptr) curl_multi_wakeup(multi);
     }
     void push(WebDone done) {
-        std::lock_guard lock(mutex);
-        completions.push_back(std::move(done));
+        {
+            std::lock_guard lock(mutex);
+            completions.push_back(std::move(done));
+        }
+        completed.notify_all();
     }
 };
 
@@ -298,7 +306,7 @@ RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callb
     state->id = nextId_++;
     state->core = core_;
     Address address = inspect(url);
-    requests_[state->id] = {state, std::move(onDone), std::move(address.logName)};
+    requests_[state->id] = {state, std::move(onDone), std::move(address.logName), timeoutSeconds};
 
     std::string problem = std::move(address.problem);
     if (problem.empty() && !(std::isfinite(timeoutSeconds) && timeoutSeconds > 0.0f))
@@ -321,6 +329,27 @@ RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callb
         core_->wake();
     }
     return RequestHandle(state);
+}
+
+void WebClient::awaitAnswers() {
+    if (requests_.empty()) return;
+    std::set<uint64_t> waiting;
+    float longest = 0.0f;
+    for (const auto& [id, tracked] : requests_) {
+        waiting.insert(id);
+        if (std::isfinite(tracked.timeoutSeconds)) longest = std::max(longest, tracked.timeoutSeconds);
+    }
+    // Each transfer ends by its own time-out; the margin only guards against a stuck worker.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(static_cast<long long>(std::min(longest, 86400.0f) * 1000.0f) + 5000);
+    std::unique_lock lock(core_->mutex);
+    auto allAnswered = [&] {
+        size_t seen = 0;
+        for (const WebDone& d : core_->completions) seen += waiting.count(d.id);
+        return seen >= waiting.size();
+    };
+    if (!core_->completed.wait_until(lock, deadline, allAnswered))
+        Log::warning("Web: a request outlived its time-out; going on without its answer");
 }
 
 void WebClient::poll() {

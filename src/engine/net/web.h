@@ -66,6 +66,9 @@ public:
 
     // Main thread: applies finished requests to their handles and runs their callbacks.
     void poll();
+    // Blocks until every request made so far has its answer (each is bounded by its
+    // time-out); the next poll() then hands them all over.
+    void awaitAnswers();
     size_t pendingCount() const { return requests_.size(); }
 
 private:
@@ -73,6 +76,7 @@ private:
         std::shared_ptr<detail::WebRequestState> state;
         Callback callback;
         std::string name;  // scheme and host, for the log
+        float timeoutSeconds = 0.0f;
     };
     void complete(uint64_t id, WebResponse response);
 

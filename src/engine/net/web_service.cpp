@@ -16,6 +16,10 @@ void Web::poll() {
     if (g_client) g_client->poll();
 }
 
+void Web::awaitAnswers() {
+    if (g_client) g_client->awaitAnswers();
+}
+
 void Web::shutdown() { g_client.reset(); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@ class Web {
 public:
     static WebClient& client();
     static void poll();      // called by the program at the start of each frame
+    static void awaitAnswers();  // headless runs: every open request answered before poll()
     static void shutdown();  // stops every transfer (program exit)
 };
 

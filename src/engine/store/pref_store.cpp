@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace engine {
 namespace {
@@ -57,6 +58,24 @@ bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     if (rc != SQLITE_OK && error != nullptr) *error = msg != nullptr ? msg : sqlite3_errstr(rc);
     sqlite3_free(msg);
     return rc == SQLITE_OK;
+}
+
+// file: address of a path that SQLite reads without locks or journals.
+std::string immutableUri(const std::string& path) {
+    std::string uri = "file:";
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    for (unsigned char c : (ec ? fs::path(path) : full).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            static const char* const kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 bool exists(const std::string& path) {
@@ -126,7 +145,20 @@ PrefStore::OpenOutcome PrefStore::openFile(const std::string& path, std::string&
     // delete the journal: both belong with the file if it has to be moved aside.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    if (!checkAndLoad(reason)) return fail(broken);
+    if (!checkAndLoad(reason)) {
+        // A journalled file that we may not write, in a folder we may not write, cannot be
+        // read the usual way (the reader needs a shared-memory file beside it); read it as
+        // an unchanging file instead.
+        if (!existed || sqlite3_db_readonly(db_, "main") != 1) return fail(broken);
+        closeDb();
+        values_.clear();
+        std::string firstReason = reason;
+        rc = sqlite3_open_v2(immutableUri(path).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK || !checkAndLoad(reason)) {
+            reason = firstReason;
+            return fail(broken);
+        }
+    }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Log::error("Preference store " + path +
@@ -207,22 +239,25 @@ bool PrefStore::checkAndLoad(std::string& reason) {
     }
     int rc;
     while ((rc = rows.step()) == SQLITE_ROW) {
-        std::string key = rows.text(0);
+        std::string key = utf8::sanitize(rows.text(0));
         int type = sqlite3_column_int(rows.get(), 1);
+        // The column must hold what the type says: SQLite stores whatever it is given, and
+        // reading text as a number would give 0 instead of the default.
+        int column = type == kTypeInt ? 2 : type == kTypeFloat ? 3 : 4;
+        int stored = sqlite3_column_type(rows.get(), column);
         sqlite3_int64 ival = sqlite3_column_int64(rows.get(), 2);
-        if (type == kTypeInt && ival >= std::numeric_limits<int>::min() &&
+        if (type == kTypeInt && stored == SQLITE_INTEGER && ival >= std::numeric_limits<int>::min() &&
             ival <= std::numeric_limits<int>::max()) {
             values_[key] = static_cast<int>(ival);
-        } else if (type == kTypeFloat) {
-            // SQLite keeps a NaN as NULL.
-            values_[key] = sqlite3_column_type(rows.get(), 3) == SQLITE_NULL
-                               ? std::numeric_limits<float>::quiet_NaN()
-                               : static_cast<float>(sqlite3_column_double(rows.get(), 3));
-        } else if (type == kTypeString) {
-            values_[key] = rows.text(4);
+        } else if (type == kTypeFloat && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
+            values_[key] = static_cast<float>(sqlite3_column_double(rows.get(), 3));
+        } else if (type == kTypeFloat && stored == SQLITE_NULL) {
+            values_[key] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps a NaN as NULL
+        } else if (type == kTypeString && stored != SQLITE_BLOB) {
+            values_[key] = utf8::sanitize(rows.text(4));
         } else {
             Log::warning("Preference store " + path_ + ": key \"" + key +
-                         "\" has a value this version cannot read; it is ignored");
+                         "\" has a value this version cannot read; it reads as its default");
         }
     }
     if (rc != SQLITE_DONE) {

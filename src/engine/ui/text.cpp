@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/utf8.h"
 #include "engine/ui/ui_internal.h"
 #include "engine/ui/widgets.h"
 
@@ -197,16 +198,9 @@ bool Image::radialCovers(Vec2 offset) const {
 namespace detail {
 namespace {
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the byte there starts none.
 size_t sequenceLength(std::string_view s, size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
-    if (n == 2 && b < 0xc2) return 0;  // overlong
-    if (n == 4 && b > 0xf4) return 0;
-    return n;
+    char32_t cp;
+    return utf8::decode(s, i, cp);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace engine::sdl {
 namespace {
@@ -17,44 +18,11 @@ constexpr int kMaxTexture = 4096;
 // Appends the code points of a UTF-8 string; bad bytes become U+FFFD.
 template <class F>
 void decodeUtf8(const std::string& s, F&& out) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
+    for (size_t i = 0; i < s.size();) {
         char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out(char32_t(0xFFFD)); ++i; continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + size_t(k) >= n) { ok = false; break; }
-            unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) { out(char32_t(0xFFFD)); ++i; continue; }
-        out(cp);
-        i += size_t(extra) + 1;
-    }
-}
-
-void appendUtf8(std::string& s, char32_t cp) {
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
+        size_t n = utf8::decode(s, i, cp);
+        out(n ? cp : utf8::kReplacement);
+        i += n ? n : 1;
     }
 }
 
@@ -265,10 +233,10 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
     };
     std::vector<Segment> segs;
     std::vector<int> lineWidth(lines.size(), 0);
-    std::string utf8;
+    std::string piece;
     auto segText = [&](size_t b, size_t en) {
-        utf8.clear();
-        for (size_t k = b; k < en; ++k) appendUtf8(utf8, _glyphs[k].cp);
+        piece.clear();
+        for (size_t k = b; k < en; ++k) utf8::append(piece, _glyphs[k].cp);
     };
     int ascent = 0, lineSkip = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
@@ -283,7 +251,7 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
             segText(k, m);
             TTF_Font* f = _chain[size_t(_glyphs[k].font)];
             int w = 0, h = 0;
-            TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+            TTF_SizeUTF8(f, piece.c_str(), &w, &h);
             bool blank = true;
             for (size_t q = k; q < m; ++q) blank = blank && isSpace(q);
             segs.push_back({li, k, m, lx, w, blank});
@@ -324,12 +292,12 @@ void TextRenderer::render(Entry& e, const ui::Text& t, int px, int wrap) {
             SDL_Surface* glyphs;
             if (pass == 0) {
                 TTF_SetFontOutline(f, pad);
-                glyphs = TTF_RenderUTF8_Blended(f, utf8.c_str(), outlineColor);
+                glyphs = TTF_RenderUTF8_Blended(f, piece.c_str(), outlineColor);
                 TTF_SetFontOutline(f, 0);
                 gx -= pad;
                 gy -= pad;
             } else {
-                glyphs = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+                glyphs = TTF_RenderUTF8_Blended(f, piece.c_str(), SDL_Color{c.r, c.g, c.b, 255});
             }
             if (!glyphs) continue;
             SDL_Surface* argb = glyphs;
