@@ -244,7 +244,10 @@ engine::Image paintSplashLogo() {
     // Pellets ahead of the snake.
     const std::array<std::pair<Vec2, Color>, 3> pellets{
         {{{470, 70}, hex("#ff3d7f")}, {{488, 120}, hex("#33a8ff")}, {{462, 205}, hex("#ff3d7f")}}};
-    for (const auto& [pc, colour] : pellets) {
+    for (const auto& pellet : pellets) {
+        // Copied out: not every compiler lets a lambda capture a structured binding.
+        const Vec2 pc = pellet.first;
+        const Color colour = pellet.second;
         paintRadial(img, pc, 16.0f, colour, [](float r) {
             float t = clamp01(1.0f - r / 16.0f);
             return 0.45f * t * t;
