@@ -34,7 +34,7 @@ GameHooks gameHooks(const Options& o) {
     };
     h.dumpGame = dumpGame;
 
-    auto driver = o.start == "quick" ? std::make_shared<MatchAutoDriver>() : nullptr;
+    auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
     auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;
     if (driver || pilot) {
         h.beforeStep = [driver, pilot](engine::World&) {

@@ -77,9 +77,9 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { return setText(o.dumpFile, v, "a file"); }},
         {"--screenshot", "FILE", "render the last frame offscreen into a PNG",
          [](Options& o, const std::string& v) { return setText(o.screenshotFile, v, "a file"); }},
-        {"--start", "quick", "play quick matches one after another",
+        {"--start", "quick|br", "play quick matches or battle royales one after another",
          [](Options& o, const std::string& v) {
-             if (v != "quick") return "knows only 'quick', not '" + v + "'";
+             if (v != "quick" && v != "br") return "knows 'quick' and 'br', not '" + v + "'";
              o.start = v;
              return std::string();
          }},

@@ -16,7 +16,7 @@ struct Options {
     std::string scriptFile;
     std::string dumpFile;
     std::string screenshotFile;
-    std::string start;  // "quick": play quick matches one after another
+    std::string start;  // "quick" or "br": play that mode one match after another
     std::string lang;   // interface language at start; empty: the "language" setting
     bool autoplay = false;
     bool help = false;

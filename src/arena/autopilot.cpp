@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "arena/arena_links.h"
 #include "arena/collision_system.h"
 #include "arena/move_joystick.h"
 #include "arena/player.h"
@@ -28,6 +29,7 @@ constexpr int kDashHoldFrames = 45;      // the finger stays on the dash control
 constexpr int kMinPartsToDash = 8;
 constexpr int kGiveUpFrames = 150;       // chasing one pellet longer than this means circling
 constexpr int kIgnoreDecisions = 100;    // decisions for which a given-up pellet is ignored
+constexpr float kZoneMargin = 3.0f;      // room kept from the closing zone's edges
 
 engine::ui::RectTransform* RectOf(engine::Behaviour* b) {
     if (!b || !b->gameObject()) return nullptr;
@@ -77,7 +79,7 @@ bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObj
                     if (!go || !go->activeInHierarchy()) return;
                     if (headScale < size || go == ignore) return;
                     Vec2 q = go->transform.position().xy();
-                    if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) return;  // outside the boss arena
+                    if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) return;  // outside the bound
                     float d = (q - from.xy()).sqrMagnitude();
                     if (!found || d < bestSq) {
                         bestSq = d;
@@ -103,13 +105,17 @@ Vec2 Autopilot::chooseDirection(const Player& me) {
     const Vec3 p = me.head->Position();
     const float myScale = me.head->Scale();
     const float extent = ArenaExtent();
+    // The battle royale's bound closes in from the top and the right: food near it is left
+    // alone, and the snake keeps clear of those edges.
+    const bool zone = arena_links::IsBattleRoyale();
+    const float foodExtent = zone ? extent - kZoneMargin : extent;
     Vec2 want{};
 
     // A pellet chased for too long (circling round it) is given up for a while.
     if (_ignoreFrames > 0 && --_ignoreFrames == 0) _ignored = nullptr;
     Vec2 food;
     const engine::GameObject* target = nullptr;
-    bool haveFood = NearestFood(p, myScale, extent, _ignored, food, &target);
+    bool haveFood = NearestFood(p, myScale, foodExtent, _ignored, food, &target);
     if (haveFood) {
         if (target == _target) {
             _chaseFrames += kDecideEvery;
@@ -137,6 +143,10 @@ Vec2 Autopilot::chooseDirection(const Player& me) {
         }
     }
 
+    if (zone) {
+        if (p.x > extent - kZoneMargin) want.x -= 2;
+        if (p.y > extent - kZoneMargin) want.y -= 2;
+    }
     // With nothing to eat in sight, head back from the edges (the clamp would only slide us along).
     if (!haveFood) {
         if (p.x < kWallMargin) want.x += 2;

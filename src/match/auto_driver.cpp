@@ -4,10 +4,32 @@
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
 
+MatchAutoDriver MatchAutoDriver::forMode(const std::string& mode) {
+    return MatchAutoDriver(mode == "br" ? kBattleRoyaleButton : kQuickMatchButton);
+}
+
 bool MatchAutoDriver::press(const std::string& path) {
     engine::GameObject* obj = engine::World::get().find(path);
     auto* button = obj ? obj->GetComponent<engine::ui::Button>() : nullptr;
-    return button && button->press();  // false while hidden or not interactable
+    auto* rect = obj ? obj->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (!button || !rect) return false;
+    // A finger reaches only the topmost control: not one under a popup or a fade.
+    engine::ui::Rect r = rect->rect();
+    if (engine::ui::PointerRouter::hit({r.x + r.w * 0.5f, r.y + r.h * 0.5f}) != button) return false;
+    return button->press();  // false while hidden or not interactable
+}
+
+void MatchAutoDriver::endOfMatchStep() {
+    engine::GameObject* popup = engine::World::get().find(kBRResultPopup);
+    if (!popup || !popup->activeInHierarchy()) {
+        _resultFrames = 0;
+        return;
+    }
+    if (++_resultFrames < kReadFrames) return;
+    if (press(kBRResultContinue)) {
+        ++_resultsTaken;
+        _resultFrames = 0;
+    }
 }
 
 void MatchAutoDriver::step() {
@@ -17,11 +39,17 @@ void MatchAutoDriver::step() {
     if (w.sceneLoads() != _seenLoads) {
         _seenLoads = w.sceneLoads();
         _loadFrame = w.frameCount();
+        _resultFrames = 0;
         return;
     }
     if (w.frameCount() <= _loadFrame) return;
     GameManager* gm = GameManager::instance;
-    if (!gm || gm->gameState != GameState::MainMenu) return;
+    if (!gm) return;
+    if (gm->gameState == GameState::GameOver) {
+        endOfMatchStep();
+        return;
+    }
+    if (gm->gameState != GameState::MainMenu) return;
     // The menu is waiting for the connectivity answer.
     if (engine::GameObject* l = w.find(kLoader); l && l->activeInHierarchy()) return;
 
@@ -32,5 +60,5 @@ void MatchAutoDriver::step() {
     // No connection: close the notice; the next frame tries again from the menu.
     if (press(kNoInternetClose)) return;
     if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) return;
-    if (press(kQuickMatchButton)) ++_quickPresses;
+    if (press(_modeButton)) ++_modePresses;
 }

@@ -19,7 +19,9 @@
 #include "engine/net/web_service.h"
 #include "engine/ui/widgets.h"
 #include "match/battle_timer.h"
+#include "match/br_zone_controller.h"
 #include "match/leaderboard_manager.h"
+#include "match/match_sound.h"
 #include "match/name_script.h"
 #include "progression/items.h"
 #include "progression/params.h"
@@ -33,10 +35,6 @@ GameManager* GameManager::instance = nullptr;
 int GameManager::enemyCount = 20;
 
 namespace {
-
-void PlaySound(const char* name) {
-    if (AudioManager::instance) AudioManager::instance->Play(name);
-}
 
 float ConnectivityTimeout() {
     std::string raw = engine::Settings::get("connectivity_check_timeout");
@@ -78,6 +76,8 @@ GameManager::GameManager(const GameManager& o)
       playersBRLeftTxt(o.playersBRLeftTxt),
       playersBRLeftCount(o.playersBRLeftCount),
       winBR(o.winBR),
+      brSearchPlayersPopup(o.brSearchPlayersPopup),
+      zoneController(o.zoneController),
       mainMenu(o.mainMenu),
       winBoss(o.winBoss),
       faderBossFight(o.faderBossFight),
@@ -115,6 +115,8 @@ void GameManager::remapReferences(const engine::CloneMap& m) {
     panelBR = m.map(panelBR);
     playersBRLeftTxt = m.map(playersBRLeftTxt);
     winBR = m.map(winBR);
+    brSearchPlayersPopup = m.map(brSearchPlayersPopup);
+    zoneController = m.map(zoneController);
     mainMenu = m.map(mainMenu);
     winBoss = m.map(winBoss);
     faderBossFight = m.map(faderBossFight);
@@ -132,6 +134,7 @@ void GameManager::Awake() {
     gameState = GameState::MainMenu;
     registerOperation("HideSkull", [this] { HideSkull(); });
     registerOperation("TransferPlayer", [this] { TransferPlayer(); });
+    registerOperation("HideSearchPlayers", [this] { HideSearchPlayers(); });
 }
 
 void GameManager::Start() {
@@ -237,10 +240,12 @@ void GameManager::PlayFastGame() {
         CheckGameMode(false);
         return;
     }
-    StartCoroutine(CheckInternet([this](bool connected) {
-        engine::setActive(connected ? doubleMassPopup : noInternetPopup, true);
-        engine::setActive(loader, false);
-    }));
+    StartCoroutine(CheckInternet([this](bool connected) { AfterConnectivityCheck(connected); }));
+}
+
+void GameManager::AfterConnectivityCheck(bool connected) {
+    engine::setActive(connected ? doubleMassPopup : noInternetPopup, true);
+    engine::setActive(loader, false);
 }
 
 void GameManager::ShowFader(bool isRewarded) { CheckGameMode(isRewarded); }
@@ -248,7 +253,10 @@ void GameManager::ShowFader(bool isRewarded) { CheckGameMode(isRewarded); }
 void GameManager::CheckGameMode(bool isRewarded) {
     switch (_GameMode) {
         case GameMode::FastGame: StartCoroutine(Fader(isRewarded)); break;
-        case GameMode::BattleRoyale:  // its opening comes with the battle royale
+        case GameMode::BattleRoyale:
+            ShowBRSearchPlayers();
+            StartCoroutine(FaderBattleRoyale(isRewarded));
+            break;
         case GameMode::Tournament:
         case GameMode::Boss: break;
     }
@@ -422,8 +430,15 @@ engine::Sequence GameManager::GameOver() {
     // Counted on the stored value, as the match count is: the mirror starts at 0 in every
     // launch and would otherwise overwrite the matches of earlier launches.
     Params::unlockAdsSkinCounter = Prefs::Increment("adsSkinCounter");
+    const bool battleRoyale = _GameMode == GameMode::BattleRoyale;
+    if (battleRoyale && guiManager) guiManager->ShowBRResultPopUp();
     if (guiManager) guiManager->SetEndGameUI();
     if (TerrainManager) TerrainManager->SetTerrain();
+    // The battle royale's result popup goes on to the roulette when it is closed.
+    if (!battleRoyale) EndOfMatchBridge();
+}
+
+void GameManager::EndOfMatchBridge() {
     // The end-of-match screens are not there yet: the next match starts from a fresh
     // scene, and the boss flag that the experience step would clear is cleared here.
     Params::isBossBattle = false;
@@ -436,23 +451,6 @@ void GameManager::ShowSkull() {
 }
 
 void GameManager::HideSkull() { engine::setActive(skull, false); }
-
-// ---------------------------------------------------------------- battle royale
-
-void GameManager::LeftPlayerBRCount() {
-    playersBRLeftCount -= 1;
-    Params::brPlace -= 1;
-    if (playersBRLeftTxt) playersBRLeftTxt->setText(std::to_string(playersBRLeftCount));
-    if (playersBRLeftCount == 0) StartCoroutine(ShowBRResult());
-}
-
-engine::Sequence GameManager::ShowBRResult() {
-    engine::setActive(winBR, true);
-    PlaySound("firework");
-    PlaySound("you_win");
-    co_await engine::wait(3.0f);
-    StartCoroutine(GameOver());
-}
 
 // ---------------------------------------------------------------- boss battle
 

@@ -26,6 +26,7 @@ class LeaderboardManager;
 class GUiManager;
 class TerrainManager;
 class MoveJoystick;
+class BRZoneController;
 
 class GameManager : public engine::ComponentOf<GameManager, engine::Behaviour> {
 public:
@@ -60,6 +61,8 @@ public:
     engine::ui::Text* playersBRLeftTxt = nullptr;
     int playersBRLeftCount = 50;
     engine::GameObject* winBR = nullptr;
+    engine::GameObject* brSearchPlayersPopup = nullptr;
+    BRZoneController* zoneController = nullptr;  // the battle royale's walls
     engine::GameObject* mainMenu = nullptr;
     engine::GameObject* winBoss = nullptr;
     engine::GameObject* faderBossFight = nullptr;
@@ -100,10 +103,18 @@ public:
 
     // ---- game over
     engine::Sequence GameOver();
+    // Stands in for the roulette and the screens after it until they exist.
+    void EndOfMatchBridge();
     void ShowSkull();
     void HideSkull();
 
-    // ---- battle royale (the pieces other code calls)
+    // ---- battle royale
+    void PlayBattleRoyale();
+    void ShowBRSearchPlayers();
+    void HideSearchPlayers();
+    engine::Sequence FaderBattleRoyale(bool isRewarded);
+    void ResetAllBRParams();
+    engine::Sequence DecreaseZone();
     void LeftPlayerBRCount();
     engine::Sequence ShowBRResult();
 
@@ -127,6 +138,8 @@ private:
     template <class T>
     T* adopt(std::unique_ptr<T> p);
     engine::ui::Text* MakeNameLabel(engine::Vec3 position);
+    // The double-mass offer when connected, else the no-internet notice.
+    void AfterConnectivityCheck(bool connected);
 
     // The snakes this driver made; they live as long as the scene (dead bodies on the
     // arena point at their parts). A copy of the driver starts without any.

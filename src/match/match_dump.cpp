@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/battle_timer.h"
+#include "match/br_zone_controller.h"
 #include "match/game_manager.h"
 #include "match/leaderboard_manager.h"
 #include "progression/params.h"
@@ -61,6 +62,26 @@ nlohmann::ordered_json Screens() {
     return list;
 }
 
+nlohmann::ordered_json WallOf(const engine::Transform* wall) {
+    if (!wall) return nullptr;
+    engine::Vec3 p = wall->position();
+    return {Rounded(p.x), Rounded(p.y)};
+}
+
+nlohmann::ordered_json BattleRoyaleOf(const GameManager* gm) {
+    nlohmann::ordered_json br;
+    br["playersLeft"] = gm ? nlohmann::ordered_json(gm->playersBRLeftCount) : nlohmann::ordered_json(nullptr);
+    br["brPlace"] = Params::brPlace;
+    br["brFrags"] = Params::brFrags;
+    br["brTotalReward"] = Params::brTotalReward;
+    br["maxSizeBR"] = Rounded(Params::maxSizeBR);
+    br["isZoneMove"] = Params::isZoneMove;
+    const BRZoneController* zone = gm ? gm->zoneController : nullptr;
+    br["topWall"] = WallOf(zone ? zone->topWall : nullptr);
+    br["rightWall"] = WallOf(zone ? zone->rightWall : nullptr);
+    return br;
+}
+
 }  // namespace
 
 nlohmann::ordered_json dumpGame() {
@@ -80,6 +101,7 @@ nlohmann::ordered_json dumpGame() {
     std::string board;
     if (gm && gm->leaderboard && gm->leaderboard->leaderList) board = gm->leaderboard->leaderList->text();
     g["leaderboard"] = board;
+    g["br"] = BattleRoyaleOf(gm);
     nlohmann::ordered_json snakes = nlohmann::ordered_json::array();
     if (gm)
         for (const Player* p : gm->allPlayers) snakes.push_back(SnakeOf(*p));

@@ -25,6 +25,7 @@
 #include "progression/skin_manager.h"
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
+#include "scenes/battle_royale_screens.h"
 #include "scenes/ui_kit.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
@@ -144,7 +145,7 @@ void buildMainScene(World& w) {
     Node(w, "VibrationManager", nullptr)->AddComponent<VibrationManager>();
 
     Node(w, "SkinManager", nullptr)->AddComponent<SkinManager>();
-    Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
+    auto* xp = Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
     auto* terrain = Node(w, "TerrainManager", nullptr)->AddComponent<TerrainManager>();
     gm->TerrainManager = terrain;
 
@@ -186,6 +187,8 @@ void buildMainScene(World& w) {
         MakeBurst(w, "EatEffect", 8, 2.2f, 0.45f, 0.22f, Color::rgb(0xfff3b0), Color::rgb(0xffd23f, 0));
     particles->killTemplate =
         MakeBurst(w, "KillEffect", 36, 6.0f, 0.9f, 0.42f, Color::rgb(0xff6b5a), Color::rgb(0xffd23f, 0));
+
+    buildBattleRoyaleZone(w, gm);
 
     // ---- names over the snakes
     GameObject* nameCanvasObj = Node(w, "NameCanvas", nullptr);
@@ -255,6 +258,7 @@ void buildMainScene(World& w) {
             if (GameManager::instance) GameManager::instance->PlayFastGame();
         });
     }
+    buildBattleRoyaleControl(w, menu, gm, gui);
     {
         GameObject* best = Node(w, "BestScore", menu);
         Place(best, {0.5f, 0.8f}, {0, 0}, {520, 160});
@@ -369,10 +373,7 @@ void buildMainScene(World& w) {
     Panel(timerBack, palette::panel);
     ui::Text* timerText = Label(w, timerObj, "TimerText", "1:30", 72, palette::text, {0.5f, 0.5f}, {0, 0}, {300, 120});
 
-    GameObject* br = Node(w, "PanelBR", hud);
-    Stretch(br);
-    gm->panelBR = br;
-    gm->playersBRLeftTxt = Label(w, br, "PlayersLeft", "50", 60, palette::text, {0.5f, 0}, {0, 40}, {400, 90});
+    buildBattleRoyaleHud(w, hud, canvasObj, gm, xp);
 
     {
         GameObject* skull = Node(w, "Skull", hud);
@@ -456,6 +457,9 @@ void buildMainScene(World& w) {
         Label(w, l, "Text", Tr("Connecting..."), 64, palette::text, {0.5f, 0.5f}, {0, 0}, {1000, 120});
         gm->loader = l;
     }
+
+    buildBattleRoyaleSearchPopup(w, canvasObj, gm);
+    buildBattleRoyaleResultPopup(w, canvasObj, gui);
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/widgets.h"
+#include "match/game_manager.h"
 #include "progression/items.h"
 #include "progression/prefs.h"
 #include "progression/skin_manager.h"
@@ -18,6 +19,7 @@ void GUiManager::Start() {
     CheckFirstLogin();
     Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
     Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
+    engine::setActive(battleRoyalePopup, false);
     Write(higheScoreEndGameTxt, Items::bestScore());
     engine::setActive(mainMenuPanel, true);
     engine::setActive(coinInterface, UseSkinManager());
@@ -48,6 +50,18 @@ void GUiManager::CheckFirstLogin() {
     for (engine::GameObject* o : objToHide) engine::setActive(o, !first);
 }
 
+void GUiManager::ShowBRResultPopUp() { engine::setActive(battleRoyalePopup, true); }
+
+void GUiManager::HideBRResultPopUp() {
+    engine::setActive(battleRoyalePopup, false);
+    ShowRoulettePopUp();
+}
+
+void GUiManager::ShowRoulettePopUp() {
+    // No roulette yet: straight on to what follows it.
+    if (GameManager::instance) GameManager::instance->EndOfMatchBridge();
+}
+
 void GUiManager::remapReferences(const engine::CloneMap& m) {
     mainMenuPanel = m.map(mainMenuPanel);
     InGameMenuPanel = m.map(InGameMenuPanel);
@@ -65,4 +79,6 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     growBoosterTimeImage = m.map(growBoosterTimeImage);
     for (auto*& o : objToHide) o = m.map(o);
     timer = m.map(timer);
+    battleRoyalePopup = m.map(battleRoyalePopup);
+    brBtn = m.map(brBtn);
 }

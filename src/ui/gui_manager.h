@@ -7,6 +7,7 @@
 namespace engine::ui {
 class Text;
 class Image;
+class Button;
 }  // namespace engine::ui
 
 class GUiManager : public engine::ComponentOf<GUiManager, engine::Behaviour> {
@@ -28,6 +29,10 @@ public:
     engine::ui::Text* growBoosterCountTxtInMain = nullptr;
     engine::ui::Image* ghostBoosterTimeImage = nullptr;
     engine::ui::Image* growBoosterTimeImage = nullptr;
+    // ---- popups
+    engine::GameObject* battleRoyalePopup = nullptr;
+    // ---- mode gating
+    engine::ui::Button* brBtn = nullptr;
     // ---- other
     std::vector<engine::GameObject*> objToHide;  // hidden until the first match is finished
     engine::GameObject* timer = nullptr;         // the in-match timer display
@@ -37,6 +42,9 @@ public:
     void SetStartGameUI();
     void SetEndGameUI();
     void CheckFirstLogin();
+    void ShowBRResultPopUp();
+    void HideBRResultPopUp();  // the result popup's control: on to the roulette
+    void ShowRoulettePopUp();
     void PlayEatAudio() {}
 
     void remapReferences(const engine::CloneMap& m) override;
