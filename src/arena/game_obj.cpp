@@ -18,13 +18,6 @@ engine::GameObject* GameObj::gameObject() const { return Transform ? Transform->
 
 float GameObj::mod(float a, float b) { return arena_math::Mod(a, b); }
 
-float GameObj::TargetAngle(float dx, float dy, float dz) {
-    // The direction (zero when at most 0.00001 long) and its angle. The angle of the
-    // direction is that of the unnormalised difference; only the zero test needs the length.
-    if (!(dx * dx + dy * dy + dz * dz > 1e-10f)) dx = dy = 0;
-    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;  // as arena_math::TargetAngles
-}
-
 void GameObj::SetForwardAgle(engine::Vec3 pos1, engine::Vec3 pos2, bool isPlayer) {
     (void)isPlayer;
     bool changed;

@@ -25,14 +25,14 @@ public:
     engine::Vec3 _position{};
     float _scale = 0;
     float _forwardAngle = 0;
-    engine::Transform* Transform = nullptr;     // may be null: then only the fields change
-    engine::SpriteRenderer* Sprite = nullptr;   // sprite, colour and drawing order
+    engine::Transform* Transform = nullptr;    // may be null: then only the fields change
+    engine::SpriteRenderer* Sprite = nullptr;  // sprite, colour and drawing order
     int partIndex = 0;
     bool isLive = true;
 
     // ---- properties
     const engine::Vec3& Position() const { return _position; }
-    void SetPosition(engine::Vec3 p) {          // stores, and moves the scene object
+    void SetPosition(engine::Vec3 p) {  // stores, and moves the scene object
         _position = p;
         if (Transform) {
             if (Transform->hasParent())
@@ -42,7 +42,7 @@ public:
         }
     }
     float Scale() const { return _scale; }
-    void SetScale(float s);                     // stores, and sets the local scale (s, s, s)
+    void SetScale(float s);  // stores, and sets the local scale (s, s, s)
     float ForwardAngle() const { return _forwardAngle; }
     void SetForwardAngle(float a) { _forwardAngle = a; }  // the field only
 
@@ -64,6 +64,13 @@ public:
     static float TurnTowards(float angle, float t, float maxStep, bool& changed);
 };
 
+inline float GameObj::TargetAngle(float dx, float dy, float dz) {
+    // The direction (zero when at most 0.00001 long) and its angle. The angle of the
+    // direction is that of the unnormalised difference; only the zero test needs the length.
+    if (!(dx * dx + dy * dy + dz * dz > 1e-10f)) dx = dy = 0;
+    return arena_math::Atan2(dy, dx) * engine::kRad2Deg - 90.0f;  // as arena_math::TargetAngles
+}
+
 inline float GameObj::TurnTowards(float angle, float t, float maxStep, bool& changed) {
     // The common case, an angle in [0, 360] and a target from TargetAngle in [-270, 90]:
     // every floor modulo below has a known quotient, so it is a single add (the same value
@@ -75,9 +82,9 @@ inline float GameObj::TurnTowards(float angle, float t, float maxStep, bool& cha
             changed = false;
             return angle;
         }
-        const float d = t - angle;  // in [-631, 91]
+        const float d = t - angle;                                                 // in [-631, 91]
         float r = d < -360.0f ? d + 720.0f : (d < kTiny ? d + 360.0f : d + 0.0f);  // in (-1e-42, 360]
-        r = r < 0.0f ? 0.0f : r;                                                 // the clamp
+        r = r < 0.0f ? 0.0f : r;                                                   // the clamp
         if (r > 180.0f) r -= 360.0f;
         float step = std::min(std::fabs(r), maxStep);
         if (r < 0) step = -step;

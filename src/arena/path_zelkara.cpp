@@ -1,51 +1,26 @@
 #include "arena/path_zelkara.h"
 
 void PathZelkara::addPointToHead(engine::Vec3 pos) {
-    if (head) {
-        float dx = head->position.x - pos.x, dy = head->position.y - pos.y, dz = head->position.z - pos.z;
+    if (_count > 0) {
+        const engine::Vec3& h = point(0);
+        float dx = h.x - pos.x, dy = h.y - pos.y, dz = h.z - pos.z;
         if (dx * dx + dy * dy + dz * dz < minPointDistance * minPointDistance) return;
     }
-    Point* p = getPathPoint();
-    tempPoint = p;
-    p->position = pos;
-    p->nextPoint = head;
-    head = p;
+    if (_count == int(_ring.size())) grow();
+    _newest = (_newest + 1) & _mask;
+    _ring[_newest] = pos;
+    ++_count;
 }
 
-Point* PathZelkara::getPathPoint() {
-    if (Point* p = poolPoint->nextPoint) {
-        poolPoint->nextPoint = p->nextPoint;
-        p->nextPoint = nullptr;
-        return p;
-    }
-    return &_storage.emplace_back();
+void PathZelkara::deletePoint(int k) {
+    if (k >= 0 && k + 1 < _count) _count = k + 1;
 }
 
-void PathZelkara::deletePathPoint(Point* toDelete) {
-    toDelete->nextPoint = poolPoint->nextPoint;
-    poolPoint->nextPoint = toDelete;
-}
-
-void PathZelkara::deletePoint(Point* toDelete) {
-    if (!toDelete || !toDelete->nextPoint) return;
-    // Pushing the older points one by one onto the front, oldest first, leaves them on the
-    // free list in trail order (newest of them first) ahead of what was there: splice the run.
-    Point* first = toDelete->nextPoint;
-    Point* last = first;
-    while (last->nextPoint) last = last->nextPoint;
-    last->nextPoint = poolPoint->nextPoint;
-    poolPoint->nextPoint = first;
-    toDelete->nextPoint = nullptr;
-}
-
-int PathZelkara::pointCount() const {
-    int n = 0;
-    for (const Point* p = head; p; p = p->nextPoint) ++n;
-    return n;
-}
-
-int PathZelkara::freeCount() const {
-    int n = 0;
-    for (const Point* p = poolPoint->nextPoint; p; p = p->nextPoint) ++n;
-    return n;
+void PathZelkara::grow() {
+    // Unrolled into the new ring oldest first, so that the newest ends at the last slot.
+    std::vector<engine::Vec3> ring(_ring.size() * 2);
+    for (int k = 0; k < _count; ++k) ring[size_t(_count - 1 - k)] = point(k);
+    _ring.swap(ring);
+    _mask = uint32_t(_ring.size()) - 1;
+    _newest = uint32_t(_count - 1) & _mask;
 }

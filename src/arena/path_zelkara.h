@@ -1,6 +1,7 @@
 #pragma once
 // The trail of points that a snake's head leaves behind, newest first.
-#include <deque>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -8,42 +9,37 @@ namespace engine {
 class GameObject;
 }
 
-struct Point {
-    Point* nextPoint = nullptr;  // the next older point (towards the tail); null at the oldest
-    engine::Vec3 position{};
-};
-
-// Owns all its points, those on the trail and those on its free list (the nextPoint chain of
-// the sentinel poolPoint). Points are recycled, never given back while the trail lives.
+// The points lie in a ring buffer: point k (0 the newest, counting towards the tail) sits
+// k slots before the newest one. Dropping the oldest points only shortens the count, and a
+// new point takes the slot after the newest, so a snake that has reached its size reuses
+// the same slots for ever; the ring doubles when the trail outgrows it.
 class PathZelkara {
 public:
-    PathZelkara() = default;
+    PathZelkara() : _ring(kStartCapacity), _mask(kStartCapacity - 1) {}
     PathZelkara(const PathZelkara&) = delete;
     PathZelkara& operator=(const PathZelkara&) = delete;
 
     // ---- fields, in declaration order
-    Point* poolPoint = &_sentinel;           // sentinel; poolPoint->nextPoint is the free list
     float minPointDistance = 0.6f;
     engine::GameObject* pointVisual = nullptr;  // declared; unused
-    Point* head = nullptr;                    // the newest point; null until the first add
-    Point* tempPoint = nullptr;               // the point most recently taken by addPointToHead
 
-    // Records pos as the newest point unless the head is closer than 0.6 (squared test).
+    // Records pos as the newest point unless the newest is closer than 0.6 (squared test).
     void addPointToHead(engine::Vec3 pos);
-    // First point of the free list (unlinked), else a new point.
-    Point* getPathPoint();
-    // Pushes the point onto the front of the free list.
-    void deletePathPoint(Point* toDelete);
-    // Returns every point older than toDelete to the free list (oldest first), then clears
-    // toDelete->nextPoint. Nothing when toDelete is null or already the oldest.
-    void deletePoint(Point* toDelete);
+    // Drops every point older than point k. Nothing when k is the oldest point or beyond.
+    void deletePoint(int k);
 
-    // ---- inspection (tests, dumps)
-    int pointCount() const;        // points on the trail
-    int freeCount() const;         // points on the free list
-    int allocatedCount() const { return int(_storage.size()); }
+    int pointCount() const { return _count; }
+    bool empty() const { return _count == 0; }
+    // Point k, 0 the newest; k < pointCount().
+    const engine::Vec3& point(int k) const { return _ring[(_newest - uint32_t(k)) & _mask]; }
+    int capacity() const { return int(_ring.size()); }
 
 private:
-    Point _sentinel;
-    std::deque<Point> _storage;    // stable addresses; grows only when the free list is empty
+    static constexpr uint32_t kStartCapacity = 64;
+    void grow();
+
+    std::vector<engine::Vec3> _ring;
+    uint32_t _mask;
+    uint32_t _newest = 0;  // slot of point 0
+    int _count = 0;
 };

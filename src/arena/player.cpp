@@ -19,6 +19,12 @@
 namespace {
 constexpr int kKafa = 0, kGovde = 1, kBoynuz = 2, kKuyruk = 3;
 
+// Every snake that exists, for the writing of scene objects before a drawing.
+std::vector<Player*>& AllSnakes() {
+    static std::vector<Player*> all;
+    return all;
+}
+
 // The SetForwardAgle calls of one body placement (all snakes share it: main thread only):
 // for each call the part and the difference pos2 - pos1 with its squared length.
 struct TurnScratch {
@@ -57,13 +63,40 @@ Player::Player() {
     bodyParts.reserve(64);
     _partRecords.reserve(64);
     _spareRecords.reserve(32);
+    auto& all = AllSnakes();
+    if (all.empty()) engine::World::addDrawHook(&Player::WriteAllSceneObjects);
+    _listIndex = all.size();
+    all.push_back(this);
 }
 
-Player::~Player() = default;
+Player::~Player() {
+    auto& all = AllSnakes();
+    all[_listIndex] = all.back();
+    all[_listIndex]->_listIndex = _listIndex;
+    all.pop_back();
+}
+
+void Player::WriteAllSceneObjects() {
+    for (Player* p : AllSnakes()) p->WriteSceneObjects();
+}
+
+void Player::WritePartObject(GameObj* part) {
+    if (!part->Transform || part == head) return;
+    part->SetPosition(part->_position);
+    part->Transform->setLocalRotation(part->_forwardAngle);
+    const float s = part->_scale;
+    part->Transform->setLocalScale({s, s, s});
+}
+
+void Player::WriteSceneObjects() {
+    if (!_objectsStale) return;
+    _objectsStale = false;
+    for (GameObj* part : bodyParts) WritePartObject(part);
+}
 
 void Player::setDirection(engine::Vec3 v) { tempDirection = v.normalized(); }
 
-Point* Player::getHead() { return currentPath.head; }
+int Player::getHead() { return currentPath.empty() ? -1 : 0; }
 
 BodyPart* Player::NewPart(engine::GameObject* obj, engine::Vec3 position) {
     BodyPart* part;
@@ -125,7 +158,8 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
             if (t.childCount() > 1) boynuz2Anim = t.getChild(1)->gameObject()->GetComponent<engine::Animation>();
             for (engine::Animation* a : {boynuz1Anim, boynuz2Anim})
                 if (a)
-                    if (engine::SpriteRenderer* sr = a->spriteRenderer()) sr->sprite = arena_links::SkinSprite(skin.get(), kBoynuz);
+                    if (engine::SpriteRenderer* sr = a->spriteRenderer())
+                        sr->sprite = arena_links::SkinSprite(skin.get(), kBoynuz);
         }
         head->partIndex = 0;
         bodyParts.push_back(head);
@@ -169,6 +203,7 @@ void Player::removeBodyPart(int index) {
     if (index < 0 || index >= int(bodyParts.size())) return;
     GameObj* part = bodyParts[size_t(index)];
     bodyParts.erase(bodyParts.begin() + index);
+    WritePartObject(part);
     part->isLive = false;
     if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
     ReleasePart(part);
@@ -180,7 +215,9 @@ void Player::ReSizeBodyParts() {
     int n = int(bodyParts.size());
     if (n == 0) return;
     float step = (bodySize - e) / float(n);
-    for (int i = 0; i < n; ++i) bodyParts[size_t(i)]->SetScale(bodySize - step * float(i));
+    bodyParts[0]->SetScale(bodySize);
+    for (int i = 1; i < n; ++i) bodyParts[size_t(i)]->_scale = bodySize - step * float(i);
+    _objectsStale = true;
 }
 
 void Player::ReSortSpriteLayerOrder() {
@@ -229,6 +266,7 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
     // The lost parts become dead bodies, from the cut towards the tail.
     for (int k = eatenPartIndex; k < n; ++k) {
         GameObj* part = bodyParts[size_t(k)];
+        WritePartObject(part);
         part->isLive = false;
         if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
         ReleasePart(part);
@@ -247,6 +285,7 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
         }
         // Remove part 0 until none is left (in one sweep: the same order, head first).
         for (GameObj* part : bodyParts) {
+            WritePartObject(part);
             part->isLive = false;
             if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
             ReleasePart(part);
@@ -266,36 +305,37 @@ void Player::RepositionBodyParts() {
     if (bodyParts.empty()) return;
     const float s = bodySize;
     const float dt = engine::Time::deltaTime();
-    Point* cursor = getHead();
+    const PathZelkara& path = currentPath;
+    const int points = path.pointCount();
+    int cursor = getHead();
 
     // 1. The head: base speed of 5 units per second.
     GameObj* h = bodyParts[0];
     h->SetPosition(h->Position() + _direction * dt * 5.0f);
     const float reach = s * 0.53f;
-    if (cursor && (h->Position() - cursor->position).sqrMagnitude() < reach * reach && cursor->nextPoint)
-        cursor = cursor->nextPoint;
-    if (CollisionSystem::instance)
-        CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
+    if (cursor >= 0 && (h->Position() - path.point(cursor)).sqrMagnitude() < reach * reach && cursor + 1 < points)
+        ++cursor;
+    if (CollisionSystem::instance) CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
 
-    // 2. The body along the trail. Positions are laid first; every SetForwardAgle call that
-    // the placement makes is recorded (part, pos2 - pos1) and applied afterwards, part by part
-    // in call order: the same end state as turning while placing (a part's turns depend only
-    // on its own angle and on positions), with the target angles computed in one batch.
-    // (Lengths are reused where the same difference is measured twice.)
+    // 2. The body along the trail; only the records change. Positions are laid first; every
+    // SetForwardAgle call that the placement makes is recorded (part, pos2 - pos1) and applied
+    // afterwards, part by part in call order: the same end state as turning while placing (a
+    // part's turns depend only on its own angle and on positions), with the target angles
+    // computed in one batch. (Lengths are reused where the same difference is measured twice.)
     TurnScratch& ts = Scratch();
     ts.size = 0;
     const size_t n = bodyParts.size();
     engine::Vec3 prev = h->Position();
-    bool ranOut = cursor == nullptr;
+    bool ranOut = cursor < 0;
     for (size_t i = 1; i < n; ++i) {
         GameObj* part = bodyParts[i];
         if (ranOut) {  // the trail has run out: stacked on the part before
-            part->SetPosition(prev);
+            part->_position = prev;
             continue;
         }
-        const float g = part->Scale() * 0.53f;
-        engine::Vec3 pos = part->Position();
-        engine::Vec3 c = cursor->position;
+        const float g = part->_scale * 0.53f;
+        engine::Vec3 pos = part->_position;
+        engine::Vec3 c = path.point(cursor);
         const float d2 = (prev - c).sqrMagnitude();
         if (d2 >= g * g) {
             // 2.1: g along the way from prev to the cursor.
@@ -313,13 +353,11 @@ void Player::RepositionBodyParts() {
                 ts.add(int(i), c.x - pos.x, c.y - pos.y, c.z - pos.z);
                 pos = c;
                 r -= std::sqrt(stepLen2);
-                Point* next = cursor->nextPoint;
-                if (!next) {
+                if (cursor + 1 >= points) {
                     ranOut = true;
                     break;
                 }
-                cursor = next;
-                c = cursor->position;
+                c = path.point(++cursor);
                 stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
                 if (!(r > 0 && stepLen2 < r * r)) break;
             }
@@ -333,7 +371,7 @@ void Player::RepositionBodyParts() {
                 pos = pos + u * r;
             }
         }
-        part->SetPosition(pos);
+        part->_position = pos;
         prev = pos;
     }
     arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
@@ -341,19 +379,14 @@ void Player::RepositionBodyParts() {
     const int* tp = ts.part.data();
     const float* tt = ts.t.data();
     for (size_t k = 0, nt = ts.size; k < nt;) {
-        const int i = tp[k];
-        GameObj* part = bodyParts[size_t(i)];
+        GameObj* part = bodyParts[size_t(tp[k])];
         float angle = part->_forwardAngle;
-        bool turned = false, changed = false;
-        for (; k < nt && tp[k] == i; ++k) {
+        bool changed;
+        for (const int i = tp[k]; k < nt && tp[k] == i; ++k)
             angle = GameObj::TurnTowards(angle, tt[k], maxTurn, changed);
-            turned |= changed;
-        }
-        if (turned) {
-            part->_forwardAngle = angle;
-            if (part->Transform) part->Transform->setLocalRotation(angle);
-        }
+        part->_forwardAngle = angle;
     }
+    _objectsStale = true;
 
     // 3. Cut the trail behind the tail and clear the tail's cell of this snake.
     currentPath.deletePoint(cursor);

@@ -22,7 +22,6 @@ class Text;
 }
 }  // namespace engine
 
-
 class Player {
 public:
     Player();
@@ -33,13 +32,13 @@ public:
     // ---- fields, in declaration order
     bool isDead = false;
     bool isPause = false;
-    engine::Transform* headTransform = nullptr;   // declared; unused
-    engine::Vec2 Position{};                      // never written; the bot AI reads it as origin
-    float ForwardAngle = 0;                       // head sprite angle (the driver applies it)
+    engine::Transform* headTransform = nullptr;  // declared; unused
+    engine::Vec2 Position{};                     // never written; the bot AI reads it as origin
+    float ForwardAngle = 0;                      // head sprite angle (the driver applies it)
     float TargetForward = 0;
-    engine::Vec2 MoveVector{};                    // declared; unused
+    engine::Vec2 MoveVector{};  // declared; unused
     std::string name;
-    engine::SpriteRenderer* sprite = nullptr;     // declared; unused
+    engine::SpriteRenderer* sprite = nullptr;  // declared; unused
     int score = 0;
     int maxScore = 0;
     engine::ui::Text* nameTxt = nullptr;
@@ -47,12 +46,12 @@ public:
     EnemyAIState aistate = EnemyAIState::ArkadanTakipEdiyor;
     engine::Vec3 _direction{1, 0, 0};
     engine::Vec3 tempDirection{1, 0, 0};
-    BodyPart* head = nullptr;                     // set with SetHead before MyStart
-    std::vector<GameObj*> bodyParts;              // head first, tail last
+    BodyPart* head = nullptr;         // set with SetHead before MyStart
+    std::vector<GameObj*> bodyParts;  // head first, tail last
     PathZelkara currentPath;
     float length = 0;
-    engine::Color playerColor{};                  // declared; nothing reads it
-    std::shared_ptr<const Skin> skin;             // Kafa, Govde, Boynuz, Kuyruk (a copy)
+    engine::Color playerColor{};       // declared; nothing reads it
+    std::shared_ptr<const Skin> skin;  // Kafa, Govde, Boynuz, Kuyruk (a copy)
     float bodySize = 1;
     engine::Vec3 previousPosition{};
     int playerID = 0;
@@ -67,7 +66,7 @@ public:
     float timeForDoubleGrowBooster = 0;
     float maxTimeForBoosterGrowth = 30;
     float maxTimeForBoosterGhost = 20;
-    bool isHurt = false;                          // declared; unused
+    bool isHurt = false;  // declared; unused
     bool isNearEndOfAttack = false;
     int _currentThrowLevel = 1;
     int _currentSpeedLevel = 1;
@@ -79,12 +78,12 @@ public:
     void setDirection(engine::Vec3 v);
 
     // ---- virtual operations, in slot order
-    virtual Point* getHead();                     // newest point of currentPath
+    virtual int getHead();  // newest point of currentPath (0), -1 when empty
     virtual void MyUpdate() {}
     virtual bool IsPlayer() const { return false; }
     virtual void EarnExp(float earnedValue) { (void)earnedValue; }
     virtual void MyStart() {}
-    virtual void StartFireJoystick();             // the dash
+    virtual void StartFireJoystick();  // the dash
     virtual void EndFireJoystick();
 
     // Builds the snake. The creator has made the head (SetHead) and called
@@ -126,6 +125,13 @@ public:
     void GhostTexture();
     void PlayVoice();
 
+    // ---- the scene objects of the parts
+    // The body placement and the sizing change only the parts' records; this writes their
+    // positions, angles and scales into the scene objects (the head's are written at once).
+    // Every drawing does it for all snakes first, so runs that draw nothing never do.
+    void WriteSceneObjects();
+    static void WriteAllSceneObjects();
+
     // ---- helpers
     int partCount() const { return int(bodyParts.size()); }
     // The colour of every part while ghost is on.
@@ -138,7 +144,10 @@ private:
     void ReleasePart(GameObj* part);
     void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
     void ShowScore();
+    void WritePartObject(GameObj* part);
 
     std::vector<std::unique_ptr<BodyPart>> _partRecords;  // every record this snake made
     std::vector<BodyPart*> _spareRecords;                 // records of parts it has lost
+    bool _objectsStale = false;                           // records moved since WriteSceneObjects
+    size_t _listIndex = 0;                                // in the list of all snakes
 };

@@ -16,24 +16,27 @@
 
 using engine::Vec3;
 
+namespace {
+std::vector<Vec3> Points(const PathZelkara& path) {
+    std::vector<Vec3> out;
+    for (int k = 0; k < path.pointCount(); ++k) out.push_back(path.point(k));
+    return out;
+}
+}  // namespace
+
 TEST(ArenaPath, FirstPointAlwaysAddedThenSpacingOf06) {
     PathZelkara path;
-    EXPECT_EQ(path.head, nullptr);
+    EXPECT_TRUE(path.empty());
     path.addPointToHead({42, -7, 0});
-    ASSERT_NE(path.head, nullptr);
-    EXPECT_EQ(path.head->position, Vec3(42, -7, 0));
-    EXPECT_EQ(path.tempPoint, path.head);
-    Point* first = path.head;
+    ASSERT_EQ(path.pointCount(), 1);
+    EXPECT_EQ(path.point(0), Vec3(42, -7, 0));
 
     path.addPointToHead({42.59f, -7, 0});  // 0.59 away: unchanged
-    EXPECT_EQ(path.head, first);
     EXPECT_EQ(path.pointCount(), 1);
 
     path.addPointToHead({42, -6, 0});  // 1 away: added
     path.addPointToHead({42, -5, 0});
-    EXPECT_EQ(path.pointCount(), 3);
-    EXPECT_EQ(path.head->nextPoint->nextPoint, first);
-    EXPECT_EQ(first->nextPoint, nullptr);
+    EXPECT_EQ(Points(path), (std::vector<Vec3>{{42, -5, 0}, {42, -6, 0}, {42, -7, 0}}));
 }
 
 TEST(ArenaPath, ExactGapOfPointSixIsAccepted) {
@@ -43,60 +46,40 @@ TEST(ArenaPath, ExactGapOfPointSixIsAccepted) {
     EXPECT_EQ(path.pointCount(), 2);
 }
 
-TEST(ArenaPath, GetPathPointMakesNewPointOnEmptyFreeList) {
-    PathZelkara path;
-    EXPECT_EQ(path.freeCount(), 0);
-    Point* p = path.getPathPoint();
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(path.allocatedCount(), 1);
-    Point* q = path.getPathPoint();
-    EXPECT_NE(p, q);
-    EXPECT_EQ(path.allocatedCount(), 2);
-    path.deletePathPoint(p);
-    EXPECT_EQ(path.poolPoint->nextPoint, p);
-    EXPECT_EQ(path.getPathPoint(), p);  // reused, unlinked from the free list
-    EXPECT_EQ(path.freeCount(), 0);
-    EXPECT_EQ(path.allocatedCount(), 2);
+TEST(ArenaPath, DeletePointDropsEverythingOlderAndNothingElse) {
+    struct Case {
+        int cursor;
+        int left;
+    } cases[] = {{0, 1}, {2, 3}, {3, 4}, {4, 5}, {9, 5}, {-1, 5}};
+    for (const Case& c : cases) {
+        PathZelkara path;
+        for (int i = 0; i < 5; ++i) path.addPointToHead({float(i), 0, 0});
+        path.deletePoint(c.cursor);
+        std::vector<Vec3> want;
+        for (int k = 0; k < c.left; ++k) want.push_back({float(4 - k), 0, 0});
+        EXPECT_EQ(Points(path), want) << c.cursor;
+    }
 }
 
-TEST(ArenaPath, DeletePointOnHeadFreesEverythingElseAndRecycles) {
+// A trail that is cut behind its tail every frame lives in the same slots for ever; one that
+// outgrows its ring keeps every point in order while it grows.
+TEST(ArenaPath, RingReusesItsSlotsAndGrowsWithoutLosingPoints) {
     PathZelkara path;
-    for (int i = 0; i < 5; ++i) path.addPointToHead({float(i), 0, 0});
-    ASSERT_EQ(path.pointCount(), 5);
-    Point* a = path.head->nextPoint;  // x = 3
-    Point* b = a->nextPoint;          // x = 2
-    path.deletePoint(path.head);
-    EXPECT_EQ(path.pointCount(), 1);
-    EXPECT_EQ(path.head->nextPoint, nullptr);
-    EXPECT_EQ(path.freeCount(), 4);
-    // Returned oldest first onto the front: the newest of them is at the front.
-    EXPECT_EQ(path.poolPoint->nextPoint, a);
-    EXPECT_EQ(a->nextPoint, b);
+    const int start = path.capacity();
+    for (int i = 0; i < 50 * start; ++i) {
+        path.addPointToHead({float(i), 0, 0});
+        path.deletePoint(9);
+    }
+    EXPECT_EQ(path.capacity(), start);
+    EXPECT_EQ(path.pointCount(), 10);
+    EXPECT_EQ(path.point(0), Vec3(float(50 * start - 1), 0, 0));
 
-    // The next points reuse the freed ones before any new one is made.
-    path.addPointToHead({10, 0, 0});
-    EXPECT_EQ(path.head, a);
-    path.addPointToHead({11, 0, 0});
-    EXPECT_EQ(path.head, b);
-    EXPECT_EQ(path.allocatedCount(), 5);
-    for (int i = 0; i < 2; ++i) path.addPointToHead({12.f + i, 0, 0});
-    EXPECT_EQ(path.allocatedCount(), 5);
-    path.addPointToHead({20, 0, 0});
-    EXPECT_EQ(path.allocatedCount(), 6);
-}
-
-TEST(ArenaPath, DeletePointOnOldestOrNullDoesNothing) {
-    PathZelkara path;
-    path.deletePoint(nullptr);
-    for (int i = 0; i < 3; ++i) path.addPointToHead({float(i), 0, 0});
-    Point* oldest = path.head->nextPoint->nextPoint;
-    path.deletePoint(oldest);
-    EXPECT_EQ(path.pointCount(), 3);
-    EXPECT_EQ(path.freeCount(), 0);
-    path.deletePoint(path.head->nextPoint);
-    EXPECT_EQ(path.pointCount(), 2);
-    EXPECT_EQ(path.freeCount(), 1);
-    EXPECT_EQ(path.poolPoint->nextPoint, oldest);
+    const int grown = 3 * start + 5;
+    for (int i = 0; i < grown; ++i) path.addPointToHead({float(1000000 + i), 0, 0});
+    ASSERT_EQ(path.pointCount(), 10 + grown);
+    EXPECT_GT(path.capacity(), start);
+    for (int k = 0; k < grown; ++k) ASSERT_EQ(path.point(k), Vec3(float(1000000 + grown - 1 - k), 0, 0)) << k;
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(path.point(grown + k), Vec3(float(50 * start - 1 - k), 0, 0)) << k;
 }
 
 TEST(ArenaGameObj, ModIsFloorModulo) {

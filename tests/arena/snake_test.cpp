@@ -294,7 +294,7 @@ TEST_F(ArenaSnake, BodyFollowsTheHeadsCurve) {
     for (int f = 0; f < 40; ++f) Move(*b, {0, 1, 0});
     // Every part lies on the polyline of the trail points (within a small tolerance).
     std::vector<Vec3> pts;
-    for (Point* p = b->currentPath.head; p; p = p->nextPoint) pts.push_back(p->position);
+    for (int k = 0; k < b->currentPath.pointCount(); ++k) pts.push_back(b->currentPath.point(k));
     ASSERT_GE(pts.size(), 2u);
     for (int i = 2; i < b->partCount(); ++i) {
         Vec3 q = b->bodyParts[size_t(i)]->Position();
@@ -352,12 +352,36 @@ TEST_F(ArenaSnake, PerFrameAdvanceAndHeadSpriteTurn) {
     EXPECT_NEAR(b->ForwardAngle, 0, 1e-4);
 }
 
+// Nothing is drawn in between: the parts that a cut leaves on the arena are where their
+// records were, turned and sized as they were, since they lie there as food from now on.
+TEST_F(ArenaSnake, CutPartsLieWhereTheirRecordsWereWithoutADrawing) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 150);
+    for (int f = 0; f < 200; ++f) Move(*b, Vec3(std::cos(f * 0.03f), std::sin(f * 0.03f), 0));
+    struct Was {
+        engine::GameObject* object;
+        Vec3 position;
+        float angle, scale;
+    };
+    std::vector<Was> lost;
+    for (int i = 8; i < b->partCount(); ++i) {
+        const GameObj* part = b->bodyParts[size_t(i)];
+        lost.push_back({part->gameObject(), part->Position(), part->ForwardAngle(), part->Scale()});
+    }
+    ASSERT_FALSE(lost.empty());
+    b->Loose(8, false);
+    for (const Was& w : lost) {
+        EXPECT_EQ(w.object->transform.position(), w.position);
+        EXPECT_EQ(w.object->transform.localRotation(), w.angle);
+        EXPECT_EQ(w.object->transform.localScale(), Vec3(w.scale, w.scale, w.scale));
+    }
+}
+
 TEST_F(ArenaSnake, SteadyMovementAllocatesNoTrailPoints) {
     BotSnake* b = SpawnBot(2, {50, 50, 0}, 100);
     for (int f = 0; f < 600; ++f) Move(*b, Vec3(std::cos(f * 0.02f), std::sin(f * 0.02f), 0));
-    int allocated = b->currentPath.allocatedCount();
+    int capacity = b->currentPath.capacity();
     for (int f = 600; f < 1800; ++f) Move(*b, Vec3(std::cos(f * 0.02f), std::sin(f * 0.02f), 0));
-    EXPECT_EQ(b->currentPath.allocatedCount(), allocated);
+    EXPECT_EQ(b->currentPath.capacity(), capacity);
 }
 
 TEST_F(ArenaSnake, RepositionEntersHeadAndClearsTailCell) {
@@ -426,7 +450,7 @@ TEST_F(ArenaSnake, PlacementMatchesTheTrailWalkPartByPart) {
     for (int f = 0; f < 480; ++f) {
         world->setTimeScale(scales[f % 8]);
         world->step();
-        if (f % 40 == 39) b->Earn(4);          // new parts walk in from (-500, -500)
+        if (f % 40 == 39) b->Earn(4);  // new parts walk in from (-500, -500)
         if (f == 300) b->Loose(12, false);
         Vec3 input(std::cos(f * 0.05f) + 0.3f * std::sin(f * 0.31f), std::sin(f * 0.05f), 0);
         b->setPlayerDirection(input);
@@ -441,17 +465,30 @@ TEST_F(ArenaSnake, PlacementMatchesTheTrailWalkPartByPart) {
             want.push_back(copy);
         }
         std::vector<Vec3> trail;
-        for (Point* p = b->currentPath.head; p; p = p->nextPoint) trail.push_back(p->position);
+        for (int k = 0; k < b->currentPath.pointCount(); ++k) trail.push_back(b->currentPath.point(k));
         const size_t cursor = PlaceAlongTrail(want, trail, b->_direction, b->bodySize);
 
+        std::vector<Vec3> objectsBefore;
+        for (GameObj* part : b->bodyParts) objectsBefore.push_back(part->gameObject()->transform.position());
         b->RepositionBodyParts();
         ASSERT_EQ(b->partCount(), int(want.size()));
         for (size_t i = 0; i < want.size(); ++i) {
             const GameObj* part = b->bodyParts[i];
             ASSERT_EQ(part->Position(), want[i].Position()) << "frame " << f << " part " << i;
             ASSERT_EQ(part->ForwardAngle(), want[i].ForwardAngle()) << "frame " << f << " part " << i;
+            // Only the records moved; the scene objects follow when a frame is drawn.
             if (i > 0) {
-                ASSERT_EQ(part->gameObject()->transform.localRotation(), part->ForwardAngle());
+                ASSERT_EQ(part->gameObject()->transform.position(), objectsBefore[i]);
+            }
+        }
+        if (f % 7 == 0) {
+            engine::World::prepareDraw();
+            for (size_t i = 1; i < want.size(); ++i) {
+                const GameObj* part = b->bodyParts[i];
+                const engine::Transform& t = part->gameObject()->transform;
+                ASSERT_EQ(t.position(), part->Position()) << "frame " << f << " part " << i;
+                ASSERT_EQ(t.localRotation(), part->ForwardAngle()) << "frame " << f << " part " << i;
+                ASSERT_EQ(t.localScale(), Vec3(part->Scale(), part->Scale(), part->Scale()));
             }
         }
         // The trail is cut just behind the cursor.

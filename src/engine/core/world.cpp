@@ -386,6 +386,22 @@ void World::addSystem(FrameSystem* s) {
 
 void World::removeSystem(FrameSystem* s) { std::erase(_systems, s); }
 
+namespace {
+std::vector<void (*)()>& drawHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void World::addDrawHook(void (*hook)()) {
+    auto& hooks = drawHooks();
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void World::prepareDraw() {
+    for (auto* hook : drawHooks()) hook();
+}
+
 void World::enqueueMainThread(std::function<void()> action) {
     std::lock_guard lock(_queueMutex);
     _queue.push_back(std::move(action));

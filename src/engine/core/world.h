@@ -38,7 +38,7 @@ public:
     GameObject* createTemplate(const std::string& name);
     GameObject* instantiate(const GameObject& original, Vec3 position, Transform* parent = nullptr);
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
-    void destroy(GameObject* obj);       // at the end of the frame
+    void destroy(GameObject* obj);  // at the end of the frame
     void destroyImmediate(GameObject* obj);
     void dontDestroyOnLoad(GameObject* obj);
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
@@ -81,6 +81,10 @@ public:
     void step();  // one fixed step of the game
     void addSystem(FrameSystem* s);
     void removeSystem(FrameSystem* s);
+    // State that the game keeps outside its scene objects between drawings is written into
+    // them by these hooks; a renderer calls prepareDraw() before it draws. Process-wide.
+    static void addDrawHook(void (*hook)());
+    static void prepareDraw();
 
     // ---- input, fed by the backend before step()
     void pushPointer(const PointerEvent& e) { _pendingPointers.push_back(e); }

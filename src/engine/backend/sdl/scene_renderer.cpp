@@ -6,6 +6,7 @@
 #include "engine/backend/sdl/offscreen.h"
 #include "engine/backend/sdl/soft_raster.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine::sdl {
 namespace {
@@ -112,6 +113,7 @@ bool SceneRenderer::useSprite(const Sprite& sprite) {
 
 void SceneRenderer::draw(World& world) {
     (void)world;  // drawing reads the registries of renderers, systems and canvases
+    World::prepareDraw();
     ++_frame;
     _stats = {};
     int ow = 0, oh = 0;
