@@ -20,6 +20,9 @@
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
+#include "engine/device/open_url.h"
+#include "engine/device/screen_capture.h"
+#include "engine/review/store_review.h"
 #include "engine/locale/localization.h"
 #include "engine/media/audio.h"
 #include "engine/media/haptics.h"
@@ -89,6 +92,11 @@ nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const Game
     j["language"] = engine::Localization::language();
     j["prefs"] = hooks.prefs ? hooks.prefs() : nlohmann::ordered_json::object();
     j["sounds"] = engine::Audio::playedInFrame(world.frameCount());
+    const engine::StoreReview::Record& review = engine::StoreReview::record();
+    j["review"] = {{"requests", review.requests},       {"failedRequests", review.failedRequests},
+                   {"launches", review.launches},       {"launchesDone", review.launchesDone},
+                   {"cardShowing", review.cardShowing}, {"rating", review.rating}};
+    j["openedUrls"] = engine::UrlOpener::opened();
     j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
     return j;
 }
@@ -135,6 +143,7 @@ int runGame(const Options& o, GameHooks hooks) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (hooks.openProfile) hooks.openProfile(dataDir);
+    engine::ScreenCapture::setFolder((std::filesystem::path(dataDir) / "screenshots").string());
 
     std::unique_ptr<engine::Platform> platform;
     if (o.headless) {
@@ -147,6 +156,7 @@ int runGame(const Options& o, GameHooks hooks) {
         }
         std::string audioError;
         if (!engine::sdl::startAudio(audioError)) Log::warning("No sound: " + audioError);
+        engine::UrlOpener::setHandler(engine::sdl::openUrl);
         engine::Haptics::setHandler([](engine::Haptics::Strength s) {
             bool light = s == engine::Haptics::Strength::Light;
             engine::sdl::rumble(light ? 0.35f : 0.7f, light ? 40 : 80);
@@ -160,6 +170,10 @@ int runGame(const Options& o, GameHooks hooks) {
         WebPoll webPoll(o.headless);
         world.addSystem(&webPoll);
         world.addSystem(&router);
+        engine::ScreenCapture::setBackend({
+            [&](const std::string& path, std::string& err) { return platform->screenshot(world, path, err); },
+            [&](int& w, int& h) { platform->pixelSize(w, h); },
+        });
         if (hooks.registerScenes) hooks.registerScenes(world);
         world.loadSceneNow("Loader");
 
@@ -239,6 +253,7 @@ int runGame(const Options& o, GameHooks hooks) {
             }
         }
         if (hooks.flushProfile) hooks.flushProfile();
+        engine::ScreenCapture::setBackend({});
         world.removeSystem(&router);
         world.removeSystem(&webPoll);
     }

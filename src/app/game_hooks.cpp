@@ -4,11 +4,13 @@
 
 #include "arena/autopilot.h"
 #include "engine/core/world.h"
+#include "engine/review/store_review.h"
 #include "match/auto_driver.h"
 #include "match/match_dump.h"
 #include "progression/prefs.h"
 #include "scenes/loader_scene.h"
 #include "scenes/main_scene.h"
+#include "scenes/review_card.h"
 
 namespace app {
 
@@ -17,6 +19,7 @@ GameHooks gameHooks(const Options& o) {
     h.registerScenes = [](engine::World& w) {
         w.registerScene("Loader", buildLoaderScene);
         registerGameScenes(w);
+        engine::LocalStoreReview::install(buildReviewCard);
     };
     h.openProfile = [](const std::string& dir) { Prefs::openInDataDir(dir); };
     h.flushProfile = [] { Prefs::Save(); };

@@ -53,6 +53,8 @@ void MatchAutoDriver::step() {
     // The menu is waiting for the connectivity answer.
     if (engine::GameObject* l = w.find(kLoader); l && l->activeInHierarchy()) return;
 
+    // The store's review card: not now.
+    if (press(kReviewNotNow)) return;
     if (press(kPlainStartButton)) {
         ++_plainPresses;
         return;

@@ -15,6 +15,7 @@ public:
     static constexpr const char* kLoader = "Canvas/Loader";
     static constexpr const char* kBRResultPopup = "Canvas/BattleRoyalePopup";
     static constexpr const char* kBRResultContinue = "Canvas/BattleRoyalePopup/Window/ContinueButton";
+    static constexpr const char* kReviewNotNow = "ReviewCard/ReviewPopup/Window/NotNowButton";
     // How long an end-of-match screen stays before the driver takes it, in frames.
     static constexpr int kReadFrames = 90;
 

@@ -27,6 +27,8 @@
 #include "progression/xp_manager.h"
 #include "scenes/battle_royale_screens.h"
 #include "scenes/ui_kit.h"
+#include "services/screenshot.h"
+#include "services/store_review_prompt.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 #include "ui/vibration_manager.h"
@@ -143,6 +145,7 @@ void buildMainScene(World& w) {
     // Persistent managers keep the first copy; a later one removes itself.
     Node(w, "AudioManager", nullptr)->AddComponent<AudioManager>();
     Node(w, "VibrationManager", nullptr)->AddComponent<VibrationManager>();
+    Node(w, "Screenshot", nullptr)->AddComponent<Screenshot>();
 
     Node(w, "SkinManager", nullptr)->AddComponent<SkinManager>();
     auto* xp = Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
@@ -213,6 +216,7 @@ void buildMainScene(World& w) {
 
     auto* gui = Node(w, "GUiManager", nullptr)->AddComponent<GUiManager>();
     gm->guiManager = gui;
+    gui->StoreReviewPrompt = Node(w, "StoreReviewPrompt", nullptr)->AddComponent<StoreReviewPrompt>();
 
     // Main menu.
     GameObject* menu = Node(w, "MainMenu", canvasObj);

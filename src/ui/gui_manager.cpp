@@ -6,7 +6,9 @@
 #include "match/game_manager.h"
 #include "progression/items.h"
 #include "progression/prefs.h"
+#include "progression/params.h"
 #include "progression/skin_manager.h"
+#include "services/store_review_prompt.h"
 
 namespace {
 void Write(engine::ui::Text* t, int value) {
@@ -25,6 +27,8 @@ void GUiManager::Start() {
     engine::setActive(coinInterface, UseSkinManager());
     Items::setCoinCountPlayerHas(Items::coinCountPlayerHas());
     engine::setActive(InGameMenuPanel, false);
+    if (StoreReviewPrompt && (Params::battleCount == 3 || Params::battleCount == 11 || Params::battleCount == 20))
+        StoreReviewPrompt->StartCoroutine(StoreReviewPrompt->RatingRequestIE());
 }
 
 void GUiManager::SetStartGameUI() {
@@ -81,4 +85,5 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     timer = m.map(timer);
     battleRoyalePopup = m.map(battleRoyalePopup);
     brBtn = m.map(brBtn);
+    StoreReviewPrompt = m.map(StoreReviewPrompt);
 }

@@ -10,6 +10,8 @@ class Image;
 class Button;
 }  // namespace engine::ui
 
+class StoreReviewPrompt;
+
 class GUiManager : public engine::ComponentOf<GUiManager, engine::Behaviour> {
 public:
     // ---- panels
@@ -36,6 +38,7 @@ public:
     // ---- other
     std::vector<engine::GameObject*> objToHide;  // hidden until the first match is finished
     engine::GameObject* timer = nullptr;         // the in-match timer display
+    ::StoreReviewPrompt* StoreReviewPrompt = nullptr;
 
     void Start() override;  // the menus' start-up
 

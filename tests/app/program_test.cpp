@@ -140,7 +140,7 @@ TEST_F(ProgramTest, TheLanguageComesFromTheOptionOrTheSetting) {
         EXPECT_EQ(nlohmann::json::parse(readFile(dir / "out.json"))["language"], c.language) << c.args;
     }
     auto bad = runProgram("--headless --frames 5 --data-dir " + p("data") + " --settings " + p("bad.cfg"));
-    EXPECT_NE(bad.output.find("language 'german' is not one of the eight"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("setting 'language' needs English, German"), std::string::npos) << bad.output;
     auto wrong = runProgram("--headless --frames 5 --lang Elvish");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.output.find("not 'Elvish'"), std::string::npos) << wrong.output;

@@ -169,10 +169,10 @@ TEST_F(SpriteDrawing, NoCameraGivesAnEmptyFrameAndBadSizesFail) {
     EXPECT_TRUE(near(img.at(10, 10), Rgba8{0, 0, 0, 255}));
 
     std::string error;
-    EXPECT_FALSE(sdl::renderToPng(world, 0, 10, (tempDir() / "bad.png").string(), error));
+    EXPECT_FALSE(sdl::renderToFile(world, 0, 10, (tempDir() / "bad.png").string(), error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(sdl::renderToPng(world, 10, 10, "/nonexistent-dir/x/shot.png", error));
+    EXPECT_FALSE(sdl::renderToFile(world, 10, 10, "/nonexistent-dir/x/shot.png", error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -47,7 +47,7 @@ inline Image fromSurface(SDL_Surface* src) {
 inline Image renderViaPng(World& world, int w, int h, const std::string& name = "shot.png") {
     std::string path = (tempDir() / name).string();
     std::string error;
-    EXPECT_TRUE(sdl::renderToPng(world, w, h, path, error)) << error;
+    EXPECT_TRUE(sdl::renderToFile(world, w, h, path, error)) << error;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     EXPECT_NE(loaded, nullptr) << IMG_GetError();
     if (!loaded) return {};

@@ -7,6 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
+#include "engine/device/open_url.h"
+#include "engine/locale/localization.h"
+#include "engine/review/store_review.h"
 #include "match/battle_timer.h"
 #include "match/game_manager.h"
 #include "progression/items.h"
@@ -28,6 +31,9 @@ inline void ResetProcessState(uint64_t seed) {
     engine::Random::game().setSeed(seed);
     engine::Random::looks().setSeed(seed + 1);
     engine::Log::clear();
+    engine::StoreReview::resetRecord();
+    engine::UrlOpener::reset();
+    engine::Localization::setLanguage("English");
 }
 
 }  // namespace match_test

@@ -7,6 +7,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/locale/localization.h"
 #include "engine/core/utf8.h"
 
 namespace engine {
@@ -54,7 +55,9 @@ const std::vector<Settings::Known>& Settings::known() {
         {"social_youtube_url", "", false, "Social link: video channel", Check::Url},
         {"social_twitter_url", "", false, "Social link: short messages", Check::Url},
         {"social_facebook_url", "", false, "Social link: community page", Check::Url},
-        {"language", "English", false, "Interface language at start (one of the eight names; --lang overrides it)"},
+        {"store_review", "on", false, "The store's review prompt: on, or off (every request then fails)", Check::OnOff},
+        {"language", "English", false, "Interface language at start (one of the eight names; --lang overrides it)",
+         Check::Language},
     };
     return k;
 }
@@ -117,6 +120,12 @@ std::string Settings::problemWith(Check check, const std::string& value) {
             if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) return {};
             return "needs an http:// or https:// address";
         }
+        case Check::OnOff:
+            if (value == "on" || value == "off") return {};
+            return "needs on or off";
+        case Check::Language:
+            if (Localization::isLanguage(value)) return {};
+            return "needs English, German, Russian, Japanese, Korean, Spanish, Turkish or Portuguese";
         case Check::PositiveNumber: {
             double v = 0;
             if (parseNumber(value, v) && v > 0) return {};

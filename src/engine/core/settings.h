@@ -14,7 +14,7 @@ bool parseNumber(const std::string& text, double& out);
 class Settings {
 public:
     // What a value must look like; a value that does not is replaced by the default.
-    enum class Check { Text, Url, PositiveNumber };
+    enum class Check { Text, Url, PositiveNumber, OnOff, Language };
     struct Known {
         std::string key;
         std::string defaultValue;

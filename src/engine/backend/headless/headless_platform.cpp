@@ -14,7 +14,11 @@ public:
     bool pumpEvents(World&) override { return true; }
     void present(World&) override {}
     bool screenshot(World& world, const std::string& path, std::string& error) override {
-        return sdl::renderToPng(world, _w, _h, path, error);  // puts the screen size back
+        return sdl::renderToFile(world, _w, _h, path, error);  // puts the screen size back
+    }
+    void pixelSize(int& width, int& height) const override {
+        width = _w;
+        height = _h;
     }
     bool headless() const override { return true; }
 

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -62,6 +63,26 @@ bool Offscreen::savePng(const std::string& path, std::string& error) {
         return false;
     }
     if (IMG_SavePNG(surface(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Offscreen::saveImage(const std::string& path, std::string& error) {
+    auto endsWith = [&](const char* ext) {
+        std::string e(ext);
+        if (path.size() < e.size()) return false;
+        for (size_t i = 0; i < e.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - e.size() + i])) != e[i]) return false;
+        return true;
+    };
+    if (!endsWith(".jpg") && !endsWith(".jpeg")) return savePng(path, error);
+    if (!ok()) {
+        error = _error;
+        return false;
+    }
+    if (IMG_SaveJPG(surface(), path.c_str(), 90) != 0) {
         error = "cannot write " + path + ": " + IMG_GetError();
         return false;
     }

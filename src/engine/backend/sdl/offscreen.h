@@ -19,6 +19,8 @@ public:
     // The pixels, after every queued drawing command has run.
     SDL_Surface* surface();
     bool savePng(const std::string& path, std::string& error);
+    // JPEG for a .jpg or .jpeg name, PNG otherwise.
+    bool saveImage(const std::string& path, std::string& error);
 
     // The surface a live Offscreen's renderer draws into; null for other renderers.
     static SDL_Surface* surfaceOf(const SDL_Renderer* renderer);

@@ -20,12 +20,16 @@ struct WindowOptions {
 std::unique_ptr<Platform> createWindowPlatform(const WindowOptions& options, std::string& error);
 
 // Draws the world's current frame (camera view of the sprites and particles, then the
-// canvases) with the software renderer into a w by h image and writes it as PNG.
-bool renderToPng(World& world, int width, int height, const std::string& path, std::string& error);
+// canvases) with the software renderer into a w by h image and writes it: JPEG for a .jpg
+// or .jpeg name, PNG otherwise.
+bool renderToFile(World& world, int width, int height, const std::string& path, std::string& error);
 
 // Starts SDL audio (SDL_mixer) and installs it as the engine's AudioOutput. False when no
 // audio device is available (the engine then stays silent).
 bool startAudio(std::string& error);
+
+// Opens an address in the desktop's browser (SDL_OpenURL). False with the reason on failure.
+bool openUrl(const std::string& url, std::string& error);
 
 // Rumbles the first connected game controller (strength 0..1); nothing without one.
 void rumble(float strength, int ms);

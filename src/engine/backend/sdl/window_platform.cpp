@@ -104,8 +104,12 @@ public:
 
     bool screenshot(World& world, const std::string& path, std::string& error) override {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(_renderer, &w, &h);
-        return renderToPng(world, w, h, path, error);
+        pixelSize(w, h);
+        return renderToFile(world, w, h, path, error);
+    }
+    void pixelSize(int& width, int& height) const override {
+        width = height = 0;
+        SDL_GetRendererOutputSize(_renderer, &width, &height);
     }
 
     bool headless() const override { return false; }
@@ -201,7 +205,7 @@ std::unique_ptr<Platform> createWindowPlatform(const WindowOptions& options, std
     return std::make_unique<WindowPlatform>(window, renderer);
 }
 
-bool renderToPng(World& world, int width, int height, const std::string& path, std::string& error) {
+bool renderToFile(World& world, int width, int height, const std::string& path, std::string& error) {
     Offscreen target(width, height);
     if (!target.ok()) {
         error = target.error();
@@ -215,7 +219,13 @@ bool renderToPng(World& world, int width, int height, const std::string& path, s
         SDL_RenderFlush(target.renderer());
     }
     ui::Canvas::setScreenSize(previous.x, previous.y);
-    return target.savePng(path, error);
+    return target.saveImage(path, error);
+}
+
+bool openUrl(const std::string& url, std::string& error) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
 }
 
 void rumble(float strength, int ms) {
