@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -160,6 +161,16 @@ TEST_F(ProgramTest, InvalidUtf8InANameNeverStopsTheDump) {
         auto j = nlohmann::json::parse(readFile(dir / "y.json"));
         EXPECT_EQ(j["prefs"]["playerName"]["value"], "\xef\xbf\xbd");  // the script is cleaned as it is read
     }
+}
+
+TEST_F(ProgramTest, TheEnterShortcutSavesAJpegHeadless) {
+    std::ofstream(p("s.txt")) << "3.0 key Return\n";
+    auto r = runProgram("--headless --frames 240 --data-dir " + p("data") + " --script " + p("s.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(Screenshot (Screen2_1280x720_\d+\.jpg) saved\.)")))
+        << r.output;
+    EXPECT_GT(fs::file_size(dir / "data" / "screenshots" / m[1].str()), 1000u);
 }
 
 TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {

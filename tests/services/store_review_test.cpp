@@ -4,6 +4,7 @@
 
 #include "engine/device/open_url.h"
 #include "engine/review/store_review.h"
+#include "match/auto_driver.h"
 #include "match/match_fixture.h"
 #include "scenes/review_card.h"
 
@@ -101,6 +102,16 @@ TEST(StoreReviewCard, TheCardStaysOverASceneLoad) {
     ASSERT_TRUE(m.press(kWindow + std::string("NotNowButton")));
     m.step(2);
     EXPECT_EQ(StoreReview::record().launchesDone, 1);
+}
+
+TEST(StoreReviewCard, ThePlayingDriverSaysNotNowAndStartsTheMatch) {
+    ReviewWorld m(3);
+    MatchAutoDriver driver;
+    m.beforeStep = [&] { driver.step(); };
+    ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 600));
+    EXPECT_EQ(m.find("ReviewCard"), nullptr);
+    EXPECT_EQ(StoreReview::record().launchesDone, 1);
+    EXPECT_EQ(StoreReview::record().rating, 0);
 }
 
 TEST(StoreReviewPrompt, TheSettingOffMakesTheRequestFailSilently) {
