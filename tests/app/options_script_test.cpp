@@ -186,6 +186,10 @@ TEST(AppSettings, WrongValuesFallBackToTheDefaultWithAWarning) {
         {"connectivity_check_url = HTTPS://127.0.0.1/ok", "connectivity_check_url", "HTTPS://127.0.0.1/ok", ""},
         {"store_page_url = javascript:alert(1)", "store_page_url", "", "setting 'store_page_url' needs an http"},
         {"connectivity_check_url =", "connectivity_check_url", "", ""},
+        {"store_review = off", "store_review", "off", ""},
+        {"store_review = no", "store_review", "on", "setting 'store_review' needs on or off, not 'no'"},
+        {"language = Korean", "language", "Korean", ""},
+        {"language = korean", "language", "English", "needs English, German, Russian"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
