@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -60,11 +62,21 @@ HttpServer::HttpServer(const ServerConfig& config, Clock clock)
   routes();
   const int threads = std::max(1, config_.threads);
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // Answers leave at once instead of waiting on the client's delayed acknowledgement.
+  http_->set_tcp_nodelay(true);
+  http_->set_socket_options([this](int fd) {
+    listenSocket_ = fd;
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (config_.port == 0) {
     port_ = http_->bind_to_any_port(config_.listenAddress);
   } else if (http_->bind_to_port(config_.listenAddress, config_.port)) {
     port_ = config_.port;
   }
+  // The library listens with a backlog of 5, which drops connections that arrive together;
+  // listening again only widens the queue.
+  if (port_ > 0 && listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
   if (port_ <= 0)
     throw std::runtime_error("cannot listen on " + config_.listenAddress + " port " +
                              std::to_string(config_.port));

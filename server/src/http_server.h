@@ -44,6 +44,7 @@ class HttpServer {
   Service service_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
+  int listenSocket_ = -1;
   std::thread thread_;
   std::FILE* log_ = nullptr;
   bool ownLog_ = false;

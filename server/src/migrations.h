@@ -56,6 +56,12 @@ CREATE TABLE login_failures (
               "CREATE TABLE counters (name TEXT PRIMARY KEY, value BIGINT NOT NULL);"
               "INSERT INTO counters VALUES ('reached', 0);",
               "CREATE SEQUENCE reached_order;"},
+    // The rank index also covers the player, so a window far down the board is read from
+    // the index alone.
+    Migration{2,
+              "DROP INDEX statistics_rank;"
+              "CREATE INDEX statistics_order ON statistics(name, value DESC, reached ASC, account_id);",
+              "", ""},
 };
 
 }  // namespace hornsnake::server

@@ -90,6 +90,10 @@ class SqlStore final : public Store {
               "ON CONFLICT (subject) DO UPDATE SET failures = excluded.failures, "
               "window_start = excluded.window_start",
               {subject, failures, start});
+        // Counts whose window has passed go a few at a time.
+        c.run("DELETE FROM login_failures WHERE subject IN (SELECT subject FROM login_failures "
+              "WHERE window_start < ? LIMIT 16)",
+              {now - window});
       }
       return static_cast<int>(failures);
     });
@@ -174,9 +178,11 @@ class SqlStore final : public Store {
   std::vector<LeaderboardEntry> leaderboard(const std::string& name, int64_t start,
                                             int count) override {
     return transaction(false, [&](SqlConnection& c) {
-      auto r = c.run("SELECT s.account_id, a.display_name, a.country, s.value FROM statistics s "
-                     "JOIN accounts a ON a.id = s.account_id WHERE s.name = ? "
-                     "ORDER BY s.value DESC, s.reached ASC LIMIT ? OFFSET ?",
+      // The window is cut from the index first; only its rows meet the accounts.
+      auto r = c.run("SELECT s.account_id, a.display_name, a.country, s.value FROM "
+                     "(SELECT account_id, value, reached FROM statistics WHERE name = ? "
+                     "ORDER BY value DESC, reached ASC LIMIT ? OFFSET ?) s "
+                     "JOIN accounts a ON a.id = s.account_id ORDER BY s.value DESC, s.reached ASC",
                      {name, int64_t{count}, start});
       std::vector<LeaderboardEntry> entries;
       entries.reserve(r.rows.size());
@@ -239,8 +245,8 @@ class SqlStore final : public Store {
       const int64_t version = r.rows.at(0).integer(0);
       for (const Migration& m : kMigrations) {
         if (m.version <= version) continue;
-        c.script(m.common);
-        c.script(postgres ? m.postgres : m.sqlite);
+        for (const char* part : {m.common, postgres ? m.postgres : m.sqlite})
+          if (*part) c.script(part);
         c.run("INSERT INTO schema_version (version) VALUES (?)", {int64_t{m.version}});
       }
       return 0;

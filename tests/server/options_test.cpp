@@ -61,5 +61,11 @@ TEST(ServerOptions, SettingsFromArgumentsAndFile) {
   EXPECT_TRUE(parseOptions({"--help"}).help);
 }
 
+TEST(ServerOptions, TheExampleConfigurationReads) {
+  Options o = parseOptions({"--config", HS_SERVER_SOURCE_DIR "/hornsnake-server.conf.example"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.config.statistics.size(), 3u);
+}
+
 }  // namespace
 }  // namespace hornsnake::server
