@@ -1,10 +1,12 @@
-// A top-50 leaderboard read from a statistic with a million entries, on each store.
+// A top-50 leaderboard read from a statistic with a million entries, on each store, and
+// the password check that bounds logins.
 // PostgreSQL runs when HS_BENCH_PG_URL names a database to fill (it is emptied first).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "crypto.h"
 #include "sql.h"
 #include "store.h"
 
@@ -83,3 +85,12 @@ BENCHMARK(SqliteTop50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SqliteFrom10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PostgresTop50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PostgresFrom10000)->Unit(benchmark::kMicrosecond);
+
+// What bounds logins: one Argon2id check at the cost the server uses.
+namespace {
+void PasswordCheck(benchmark::State& state) {
+  const std::string hash = hashPassword("Load-Pass-1234");
+  for (auto _ : state) benchmark::DoNotOptimize(verifyPassword(hash, "Load-Pass-1234"));
+}
+}  // namespace
+BENCHMARK(PasswordCheck)->Unit(benchmark::kMillisecond);
