@@ -30,6 +30,9 @@ constexpr int kMinPartsToDash = 8;
 constexpr int kGiveUpFrames = 150;       // chasing one pellet longer than this means circling
 constexpr int kIgnoreDecisions = 100;    // decisions for which a given-up pellet is ignored
 constexpr float kZoneMargin = 3.0f;      // room kept from the closing zone's edges
+constexpr int kHuntWhenLeft = 5;         // battle royale: opponents left when the pilot goes for them
+constexpr float kHuntReach = 60.0f;      // how far it looks for one it can cut
+constexpr float kEatFirst = 4.0f;        // food this close is eaten before the hunt goes on
 
 engine::ui::RectTransform* RectOf(engine::Behaviour* b) {
     if (!b || !b->gameObject()) return nullptr;
@@ -96,6 +99,31 @@ bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObj
     return false;
 }
 
+// The nearest part of another snake thin enough for our head to cut. A neck (the parts
+// whose cut kills) counts as half as far; a tail cut leaves food to grow on.
+bool NearestPrey(const Player& me, Vec2& out) {
+    if (!GameManager::instance || !me.head) return false;
+    const Vec2 p = me.head->Position().xy();
+    const float myScale = me.head->Scale();
+    float best = kHuntReach;
+    bool found = false;
+    for (const Player* other : GameManager::instance->allPlayers) {
+        if (!other || other == &me || other->isDead) continue;
+        for (size_t i = 1; i < other->bodyParts.size(); ++i) {
+            const GameObj* part = other->bodyParts[i];
+            if (part->Scale() > myScale) continue;
+            Vec2 q = part->Position().xy();
+            float d = (q - p).magnitude() * (i <= 3 ? 0.5f : 1.0f);
+            if (d < best) {
+                best = d;
+                out = q;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull) {}
@@ -130,6 +158,12 @@ Vec2 Autopilot::chooseDirection(const Player& me) {
         }
         want += engine::normalized(food - p.xy());
     }
+    // Battle royale with few left: food no longer wins it, cutting them does. Food close by
+    // (what a cut left) is still taken first.
+    Vec2 prey;
+    if (zone && GameManager::instance && GameManager::instance->playersBRLeftCount <= kHuntWhenLeft &&
+        !(haveFood && (food - p.xy()).sqrMagnitude() < kEatFirst * kEatFirst) && NearestPrey(me, prey))
+        want = engine::normalized(prey - p.xy()) * 2.0f;
 
     // Heads big enough to cut our body push us away, the closer the harder.
     if (GameManager::instance) {

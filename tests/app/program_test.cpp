@@ -90,6 +90,22 @@ TEST_F(ProgramTest, TheLoggedSeedReplaysARunThatWasGivenNone) {
     EXPECT_EQ(readFile(dir / "a.json"), readFile(dir / "b.json"));
 }
 
+TEST_F(ProgramTest, StartBrPlaysBattleRoyalesOneAfterAnotherWithThePilot) {
+    auto r = runProgram("--headless --seconds 400 --seed 3 --start br --autoplay --data-dir " + p("data") + " --dump " +
+                        p("out.json"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = nlohmann::json::parse(readFile(dir / "out.json"));
+    // Several matches were played to their end, each through its result popup and back.
+    EXPECT_GE(j["prefs"]["battleCount"]["value"].get<int>(), 2);
+    EXPECT_GE(j["prefs"]["startgame"]["value"].get<int>(), 3);
+    EXPECT_EQ(j["game"]["mode"], "BattleRoyale");
+    const auto& br = j["game"]["br"];
+    EXPECT_LE(br["maxSizeBR"].get<double>(), 150.0);
+    if (j["game"]["gameState"] == "InGame") {
+        EXPECT_EQ(br["brPlace"].get<int>(), br["playersLeft"].get<int>() + 1);
+    }
+}
+
 TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
     auto bad = runProgram("--frames lots");
     EXPECT_EQ(bad.exitCode, 2);

@@ -172,3 +172,75 @@ TEST_F(SteerAutopilot, LiftsTheFingerWhileTheControlsAreHidden) {
 
 }  // namespace
 }  // namespace steer
+
+namespace steer {
+namespace {
+
+TEST_F(SteerAutopilot, InTheBattleRoyaleLeavesFoodByTheClosingEdgesAlone) {
+    struct Case {
+        const char* what;
+        GameMode mode;
+        float bound;
+        Vec3 at, pellet;
+        Vec2 wantSign;  // the signs the pilot's heading must have
+    } cases[] = {
+        {"right edge closing", GameMode::BattleRoyale, 80, {78.5f, 40, 0}, {79.6f, 40.5f, 0}, {-1, 0}},
+        {"top edge closing", GameMode::BattleRoyale, 80, {40, 78.5f, 0}, {40.5f, 79.6f, 0}, {0, -1}},
+        {"quick match, same place", GameMode::FastGame, 100, {78.5f, 40, 0}, {79.6f, 40.5f, 0}, {1, 0}},
+        // The fixed edges at 0 stay as they were: food there is fair game.
+        {"bottom edge", GameMode::BattleRoyale, 80, {40, 1.5f, 0}, {40.5f, 0.4f, 0}, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm->_GameMode = c.mode;
+        Params::maxSizeBR = c.bound;
+        PlayerControl* p = play(c.at, {0, 1, 0});
+        Params::maxSizeBR = c.bound;  // the start step opened the arena
+        pellet(c.pellet);
+        Vec2 d = pilot.chooseDirection(*p);
+        if (c.wantSign.x != 0) {
+            EXPECT_GT(d.x * c.wantSign.x, 0.5f) << d.x;
+        }
+        if (c.wantSign.y != 0) {
+            EXPECT_GT(d.y * c.wantSign.y, 0.5f) << d.y;
+        }
+        gm->allPlayers.clear();
+        grid->BuildGrid();
+        pellets.clear();
+    }
+}
+
+TEST_F(SteerAutopilot, WithFewOpponentsLeftGoesForOneItCanCut) {
+    struct Case {
+        const char* what;
+        GameMode mode;
+        int left;
+        float preyScale;
+        bool hunts;
+    } cases[] = {
+        {"two left", GameMode::BattleRoyale, 2, 0.9f, true},
+        {"many left", GameMode::BattleRoyale, 20, 0.9f, false},
+        {"too thick to cut", GameMode::BattleRoyale, 2, 2.0f, false},
+        {"quick match", GameMode::FastGame, 2, 0.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gm->_GameMode = c.mode;
+        gm->playersBRLeftCount = c.left;
+        PlayerControl* p = play({50, 50, 0}, {0, 1, 0});
+        Params::maxSizeBR = 100;
+        p->head->SetScale(1.3f);
+        Player* prey = other({62, 50, 0}, c.preyScale);
+        for (GameObj* part : prey->bodyParts) part->SetScale(c.preyScale);
+        pellet({44, 50, 0});  // nearer, the other way
+        Vec2 d = pilot.chooseDirection(*p);
+        EXPECT_GT(c.hunts ? d.x : -d.x, 0.5f) << d.x;
+        gm->allPlayers.clear();
+        others.clear();
+        grid->BuildGrid();
+        pellets.clear();
+    }
+}
+
+}  // namespace
+}  // namespace steer
