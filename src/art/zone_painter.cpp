@@ -28,12 +28,13 @@ engine::Image paintZoneWall() {
             Vec2 centre{offset + (float(b) + 0.5f) * blockW, (float(c) + 0.5f) * courseH};
             Vec2 half{blockW * 0.5f - 3.0f, courseH * 0.5f - 3.0f};
             Color stone = mix(kStone, darken(kStone, 0.35f), rng.range(0.0f, 1.0f));
-            fillShape(img, around(centre, blockW), [&](Vec2 p) { return sdRoundBox(p, centre, half, 5.0f); },
-                      [&](Vec2 p, float) {
-                          // Lit from above, darker towards the block's lower edge.
-                          float t = clamp01((p.y - (centre.y - half.y)) / (2.0f * half.y));
-                          return mix(lighten(stone, 0.18f), darken(stone, 0.25f), t);
-                      });
+            fillShape(
+                img, around(centre, blockW), [&](Vec2 p) { return sdRoundBox(p, centre, half, 5.0f); },
+                [&](Vec2 p, float) {
+                    // Lit from above, darker towards the block's lower edge.
+                    float t = clamp01((p.y - (centre.y - half.y)) / (2.0f * half.y));
+                    return mix(lighten(stone, 0.18f), darken(stone, 0.25f), t);
+                });
         }
     }
     // The rim: a hot line that fades towards the stones.

@@ -9,8 +9,13 @@ using namespace engine;
 using namespace kit;
 
 void buildBattleRoyaleControl(World& w, GameObject* menu, GameManager* gm, GUiManager* gui) {
-    ui::Button* b = MakeButton(w, menu, "BattleRoyaleButton", "BATTLE ROYALE", {0.5f, 0.6f}, {560, 0}, {440, 150},
+    ui::Button* b = MakeButton(w, menu, "BattleRoyaleButton", Tr("BATTLE ROYALE"), {0.5f, 0.6f}, {560, 0}, {440, 150},
                                Color::rgb(0xe8663c), Color::rgb(0xb44c29));
+    // The narrower side button: a smaller caption, on two lines where a language needs them.
+    if (auto* caption = b->gameObject()->GetComponentInChildren<ui::Text>()) {
+        caption->fontSize = 46;
+        caption->wrap = true;
+    }
     b->addListener([gm] { gm->PlayBattleRoyale(); });
     gui->brBtn = b;
 }
@@ -23,17 +28,17 @@ void buildBattleRoyaleHud(World& w, GameObject* hud, GameObject* canvas, GameMan
     GameObject* board = Node(w, "Counters", br);
     Place(board, {0.5f, 0}, {0, 30}, {560, 150});
     Panel(board, palette::panel);
-    Label(w, board, "AliveCaption", "ALIVE", 30, palette::caption, {0.25f, 0}, {0, 14}, {260, 44});
+    Label(w, board, "OpponentsCaption", Tr("OPPONENTS"), 30, palette::caption, {0.25f, 0}, {0, 14}, {260, 44});
     // Opponents left; the label keeps the scene's text until the first death.
     gm->playersBRLeftTxt = Label(w, board, "PlayersLeft", "50", 64, palette::text, {0.25f, 0}, {0, 50}, {260, 86});
-    Label(w, board, "FragsCaption", "FRAGS", 30, palette::caption, {0.75f, 0}, {0, 14}, {260, 44});
+    Label(w, board, "FragsCaption", Tr("FRAGS"), 30, palette::caption, {0.75f, 0}, {0, 14}, {260, 44});
     xp->killsTxt = Label(w, board, "Frags", "0", 64, palette::title, {0.75f, 0}, {0, 50}, {260, 86});
 
     GameObject* win = Node(w, "WinBR", canvas);
     Place(win, {0.5f, 0.32f}, {0, 0}, {1300, 230});
     Panel(win, palette::gold);
-    ui::Text* t = Label(w, win, "Text", "LAST SNAKE STANDING!", 100, Color::rgb(0x4a2a00), {0.5f, 0.5f}, {0, 0},
-                        {1260, 200});
+    ui::Text* t =
+        Label(w, win, "Text", Tr("LAST SNAKE STANDING!"), 88, Color::rgb(0x4a2a00), {0.5f, 0.5f}, {0, 0}, {1260, 200});
     t->outline = Color(1, 1, 1, 0.5f);
     gm->winBR = win;
     win->SetActive(false);

@@ -15,20 +15,22 @@ void Row(World& w, GameObject* window, const std::string& name, const char* capt
     GameObject* row = Node(w, name, window);
     Place(row, {0.5f, 0}, {0, y}, {820, 96});
     Panel(row, palette::panel);
-    Label(w, row, "Caption", caption, 44, palette::caption, {0, 0.5f}, {36, 0}, {300, 80}, ui::TextAnchor::MiddleLeft);
+    Label(w, row, "Caption", Tr(caption), 44, palette::caption, {0, 0.5f}, {36, 0}, {300, 80},
+          ui::TextAnchor::MiddleLeft);
     value = Label(w, row, "Value", "0", 60, palette::text, {0.5f, 0.5f}, {0, 0}, {220, 86});
-    reward = Label(w, row, "Reward", "+0", 56, palette::gold, {1, 0.5f}, {-36, 0}, {240, 86}, ui::TextAnchor::MiddleRight);
+    reward =
+        Label(w, row, "Reward", "+0", 56, palette::gold, {1, 0.5f}, {-36, 0}, {240, 86}, ui::TextAnchor::MiddleRight);
 }
 
 }  // namespace
 
 void buildBattleRoyaleResultPopup(World& w, GameObject* canvas, GUiManager* gui) {
-    GameObject* p = Popup(w, canvas, "BattleRoyalePopup", "BATTLE ROYALE", "");
+    GameObject* p = Popup(w, canvas, "BattleRoyalePopup", Tr("BATTLE ROYALE"), "", {960, 680});
     GameObject* window = WindowOf(p);
     auto* result = p->AddComponent<BattleRoyaleResult>();
-    Row(w, window, "PlaceRow", "PLACE", 180, result->brPlaceTxt, result->brPlaceRewardTxt);
-    Row(w, window, "FragsRow", "FRAGS", 290, result->brFragsTxt, result->brFragsRewardTxt);
-    ui::Button* next = MakeButton(w, window, "ContinueButton", "CONTINUE", {0.5f, 0}, {0, 455}, {440, 120},
+    Row(w, window, "PlaceRow", "PLACE", 230, result->brPlaceTxt, result->brPlaceRewardTxt);
+    Row(w, window, "FragsRow", "FRAGS", 345, result->brFragsTxt, result->brFragsRewardTxt);
+    ui::Button* next = MakeButton(w, window, "ContinueButton", Tr("CONTINUE"), {0.5f, 0}, {0, 500}, {440, 120},
                                   palette::play, palette::playPressed);
     next->addListener([gui] { gui->HideBRResultPopUp(); });
     gui->battleRoyalePopup = p;

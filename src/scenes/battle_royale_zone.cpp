@@ -12,11 +12,11 @@ using namespace engine;
 namespace {
 
 constexpr float kArena = 150;
-constexpr float kThickness = 1.5f;   // world units, the wall texture's height
-constexpr float kSegment = 8.0f;     // world units, the wall texture's length
-constexpr float kAlong = 130;        // each side of the wall's centre: past the arena and the widest view
-constexpr float kFogReach = 150;     // how far the dimmed outside reaches behind a wall
-constexpr int kOrder = 3;            // over pellets (2), under every snake (4 and up)
+constexpr float kThickness = 1.5f;  // world units, the wall texture's height
+constexpr float kSegment = 8.0f;    // world units, the wall texture's length
+constexpr float kAlong = 130;       // each side of the wall's centre: past the arena and the widest view
+constexpr float kFogReach = 150;    // how far the dimmed outside reaches behind a wall
+constexpr int kOrder = 3;           // over pellets (2), under every snake (4 and up)
 
 SpriteRef WallSprite() {
     if (!Resources::hasSprite("zone_wall"))

@@ -180,7 +180,7 @@ TEST_F(BattleRoyale, ResultPaysThePlaceAndEachFrag) {
     struct Case {
         int place, frags, placeReward, fragsReward;
     } cases[] = {{1, 0, 25, 0}, {2, 1, 24, 3}, {3, 0, 24, 0}, {10, 4, 20, 12},
-                 {49, 0, 1, 0}, {50, 2, 0, 6},  {51, 0, 0, 0}, {1, 50, 25, 150}};
+                 {49, 0, 1, 0}, {50, 2, 0, 6}, {51, 0, 0, 0}, {1, 50, 25, 150}};
     m.step(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
