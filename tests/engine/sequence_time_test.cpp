@@ -128,6 +128,21 @@ TEST_F(SequenceTest, InvokeByNameRunsOnceAndCancelsByName) {
     EXPECT_FALSE(owner->IsInvoking("HideSkull"));
 }
 
+// A destroyed owner leaves an empty slot in the list of timed behaviours until the next
+// tick; a timer started before then is still placed in order and runs.
+TEST_F(SequenceTest, ATimerStartedWhileAGoneOwnersSlotIsEmptyRuns) {
+    owner->Invoke("Later", 5.0f, [] {});
+    world.destroy(owner->gameObject());
+    steps(1);
+    auto* other = world.createObject("other")->AddComponent<Owner>();
+    int called = 0;
+    other->Invoke("Ping", 0.1f, [&] { ++called; });
+    other->StartCoroutine(waits(0.1f, "s"));
+    steps(10);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(log.back(), "s:end@7");
+}
+
 TEST(RandomTest, RangesFollowTheirRules) {
     Random r(42);
     bool sawLow = false;

@@ -260,9 +260,9 @@ void World::wakeFrom(size_t first) {
 void World::listForTimers(Behaviour* b) {
     if (b->_listedForTimers || b->gameObject()->isTemplate()) return;
     b->_listedForTimers = true;
-    auto it = std::upper_bound(_timed.begin(), _timed.end(), b, [](const Behaviour* x, const Behaviour* y) {
-        return x->_order < y->_order;
-    });
+    // In order of creation; the slots of behaviours gone since the last tick are empty.
+    auto it = std::find_if(_timed.begin(), _timed.end(),
+                           [b](const Behaviour* x) { return x && x->_order > b->_order; });
     _timed.insert(it, b);
 }
 
