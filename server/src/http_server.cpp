@@ -19,8 +19,7 @@ namespace {
 
 void sendError(httplib::Response& res, ErrorCode code, const std::string& message) {
   res.status = protocol::httpStatus(code);
-  json body = {{field::kError, std::string(protocol::errorCodeName(code))}, {field::kMessage, message}};
-  res.set_content(body.dump(), "application/json");
+  res.set_content(errorBody(code, message), "application/json");
 }
 
 std::string bearerToken(const httplib::Request& req) {

@@ -22,6 +22,7 @@ TEST_P(Http, RefusalsAreJsonWithAnErrorName) {
       {"body over the limit", client_->post("/v1/display-name", huge, p.token), 413, "RequestTooLarge"},
       {"unknown path", client_->get("/v2/leaderboards/x", p.token), 404, "NotFound"},
       {"wrong method", client_->get("/v1/statistics", p.token), 405, "MethodNotAllowed"},
+      {"statistic not UTF-8", client_->get("/v1/leaderboards/%FF%FE", p.token), 400, "UnknownStatistic"},
       {"token not bearer", client_->post("/v1/display-name", std::string(R"({"display_name":"x"})"), ""), 401, "NotAuthenticated"},
   };
   for (const Case& c : cases) {
