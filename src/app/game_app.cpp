@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/recorder.h"
 #include "app/script.h"
 #include "app/step_pacer.h"
 #include "engine/backend/headless/headless_platform.h"
@@ -112,6 +113,7 @@ uint64_t clockSeed() {
 int runGame(const Options& o, GameHooks hooks) {
     using engine::Log;
     Script script;
+    RecordedRun recorded;
     std::string error;
     if (!o.scriptFile.empty()) {
         std::string why;
@@ -124,6 +126,7 @@ int runGame(const Options& o, GameHooks hooks) {
             std::cerr << "hornsnake: " << error << "\n";
             return 2;
         }
+        recorded = readRecordedRun(*text);
     }
     if (!o.settingsFile.empty() && !engine::Settings::load(o.settingsFile, error)) {
         std::cerr << "hornsnake: " << error << "\n";
@@ -134,7 +137,7 @@ int runGame(const Options& o, GameHooks hooks) {
     if (!engine::Localization::setLanguage(language))
         Log::warning("Settings: language '" + language + "' is not one of the eight; using English");
 
-    uint64_t seed = o.seed ? *o.seed : clockSeed();
+    uint64_t seed = o.seed ? *o.seed : recorded.seed ? *recorded.seed : clockSeed();
     engine::Random::game().setSeed(seed);
     engine::Random::looks().setSeed(seed ^ 0x5eedull);
     Log::info("Seed: " + std::to_string(seed));
@@ -163,6 +166,12 @@ int runGame(const Options& o, GameHooks hooks) {
         });
     }
 
+    InputRecorder recorder;
+    if (!o.recordFile.empty() && !recorder.open(o.recordFile, seed, error)) {
+        std::cerr << "hornsnake: " << error << "\n";
+        return 2;
+    }
+
     int exitCode = 0;
     {
         engine::World world;
@@ -180,11 +189,13 @@ int runGame(const Options& o, GameHooks hooks) {
         long long limit = -1;
         if (o.frames) limit = *o.frames;
         else if (o.seconds) limit = (long long)std::llround(*o.seconds * 60.0);
+        else if (recorded.frames) limit = *recorded.frames;  // a replayed recording runs as long as it did
         else if (o.headless) limit = 600;
 
         ScriptRunner runner(std::move(script), o.scriptFile);
         std::vector<std::string> dumps;
         auto oneStep = [&]() -> bool {
+            recorder.capture(world);
             double frameEnd = double(world.frameCount() + 1) / 60.0;
             if (!runner.apply(world, frameEnd, error, dumps)) {
                 std::cerr << "hornsnake: " << error << "\n";
@@ -251,6 +262,10 @@ int runGame(const Options& o, GameHooks hooks) {
                 std::cerr << "hornsnake: " << error << "\n";
                 exitCode = 1;
             }
+        }
+        if (!recorder.close(world.frameCount(), error)) {
+            std::cerr << "hornsnake: " << error << "\n";
+            exitCode = 1;
         }
         if (hooks.flushProfile) hooks.flushProfile();
         engine::ScreenCapture::setBackend({});

@@ -69,10 +69,13 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { return setText(o.dataDir, v, "a folder"); }},
         {"--settings", "FILE", "settings file (see settings.example)",
          [](Options& o, const std::string& v) { return setText(o.settingsFile, v, "a file"); }},
-        {"--script", "FILE", "timed input: '<seconds> down|drag <x> <y>', '<seconds> up',\n"
-                             "                      '<seconds> key <name>', '<seconds> click <object path>',\n"
+        {"--script", "FILE", "timed input: '<seconds> down|drag <x> <y> [finger]', '<seconds> up [<x> <y> [finger]]',\n"
+                             "                      '<seconds> key|hold|release <name>', '<seconds> stick <x> <y>',\n"
+                             "                      '<seconds> text <text>', '<seconds> click <object path>',\n"
                              "                      '<seconds> type <object path> <text>', '<seconds> dump <file>'",
          [](Options& o, const std::string& v) { return setText(o.scriptFile, v, "a file"); }},
+        {"--record", "FILE", "write what is played in the window as a script for --script",
+         [](Options& o, const std::string& v) { return setText(o.recordFile, v, "a file"); }},
         {"--dump", "FILE", "write the final state as JSON",
          [](Options& o, const std::string& v) { return setText(o.dumpFile, v, "a file"); }},
         {"--screenshot", "FILE", "render the last frame offscreen into a PNG",
@@ -148,6 +151,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (r.options.seconds && r.options.frames) r.error = "give --seconds or --frames, not both";
+    if (r.options.headless && !r.options.recordFile.empty())
+        r.error = "--record writes a window session; it does not go with --headless";
     return r;
 }
 

@@ -14,6 +14,7 @@ struct Options {
     std::string dataDir;
     std::string settingsFile;
     std::string scriptFile;
+    std::string recordFile;  // the window session, written as a script
     std::string dumpFile;
     std::string screenshotFile;
     std::string start;  // "quick" or "br": play that mode one match after another

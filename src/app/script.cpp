@@ -54,19 +54,32 @@ bool parseScript(const std::string& text, const std::string& origin, Script& out
         ScriptAction a;
         a.line = lineNo;
         if (!engine::parseNumber(secs, a.seconds) || a.seconds < 0) return fail("bad time '" + secs + "'");
-        if (verb == "down" || verb == "drag") {
-            std::string xs, ys, extra;
-            words >> xs >> ys >> extra;
-            double x = 0, y = 0;
-            if (!engine::parseNumber(xs, x) || !engine::parseNumber(ys, y)) return fail("bad coordinates for " + verb);
-            if (!extra.empty()) return fail("unexpected '" + extra + "' after the coordinates");
-            a.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Drag;
+        if (verb == "down" || verb == "drag" || verb == "up" || verb == "stick") {
+            // down|drag x y [finger], up [x y [finger]], stick x y
+            std::string xs, ys, fs, extra;
+            words >> xs >> ys >> fs >> extra;
+            double x = 0, y = 0, finger = 0;
+            if (!(verb == "up" && xs.empty()) &&
+                (!engine::parseNumber(xs, x) || !engine::parseNumber(ys, y)))
+                return fail("bad coordinates for " + verb);
+            if (!fs.empty() && (verb == "stick" || !engine::parseNumber(fs, finger) || finger < 0 ||
+                                finger > 64 || finger != double(int(finger))))
+                return fail("unexpected '" + fs + "' after the coordinates");
+            if (!extra.empty()) return fail("unexpected '" + extra + "' after the finger");
+            a.kind = verb == "down"   ? ScriptAction::Kind::Down
+                     : verb == "drag" ? ScriptAction::Kind::Drag
+                     : verb == "up"   ? ScriptAction::Kind::Up
+                                      : ScriptAction::Kind::Stick;
             a.position = {float(x), float(y)};
-        } else if (verb == "up") {
-            std::string extra;
-            words >> extra;
-            if (!extra.empty()) return fail("'up' takes nothing more");
-            a.kind = ScriptAction::Kind::Up;
+            a.finger = int(finger);
+        } else if (verb == "hold" || verb == "release") {
+            a.kind = verb == "hold" ? ScriptAction::Kind::Hold : ScriptAction::Kind::Release;
+            a.arg = restAfter(line, 2);
+            if (a.arg.empty()) return fail("'" + verb + "' needs a key name");
+        } else if (verb == "text") {
+            a.kind = ScriptAction::Kind::Text;
+            a.text = restAfter(line, 2);
+            if (a.text.empty()) return fail("'text' needs the typed text");
         } else if (verb == "key") {
             a.kind = ScriptAction::Kind::Key;
             a.arg = restAfter(line, 2);
@@ -108,10 +121,14 @@ bool ScriptRunner::apply(engine::World& world, double frameEnd, std::string& err
             return false;
         };
         switch (a.kind) {
-            case K::Down: world.pushPointer({engine::PointerPhase::Down, 0, a.position}); break;
-            case K::Drag: world.pushPointer({engine::PointerPhase::Drag, 0, a.position}); break;
-            case K::Up: world.pushPointer({engine::PointerPhase::Up, 0, a.position}); break;
+            case K::Down: world.pushPointer({engine::PointerPhase::Down, a.finger, a.position}); break;
+            case K::Drag: world.pushPointer({engine::PointerPhase::Drag, a.finger, a.position}); break;
+            case K::Up: world.pushPointer({engine::PointerPhase::Up, a.finger, a.position}); break;
             case K::Key: world.pressKey(a.arg); break;
+            case K::Hold: world.holdKey(a.arg, true); break;
+            case K::Release: world.holdKey(a.arg, false); break;
+            case K::Stick: world.setStick(a.position); break;
+            case K::Text: world.typeText(a.text); break;
             case K::Dump: dumpsDue.push_back(a.arg); break;
             case K::Click: {
                 engine::GameObject* o = world.find(a.arg);

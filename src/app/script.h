@@ -12,10 +12,11 @@ class World;
 namespace app {
 
 struct ScriptAction {
-    enum class Kind { Down, Drag, Up, Key, Click, Type, Dump };
+    enum class Kind { Down, Drag, Up, Key, Hold, Release, Stick, Text, Click, Type, Dump };
     double seconds = 0;
     Kind kind = Kind::Up;
-    engine::Vec2 position;
+    engine::Vec2 position;  // pointer position or stick
+    int finger = 0;
     std::string arg;   // key name, object path or dump file
     std::string text;  // typed text
     int line = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arena/collision_system.h"
+#include "arena/key_pad_steering.h"
 #include "arena/move_joystick.h"
 #include "arena/particle_manager.h"
 #include "arena/player_fx_manager.h"
@@ -474,4 +475,9 @@ void buildMainScene(World& w) {
         o->SetActive(false);
 }
 
-void registerGameScenes(World& world) { world.registerScene("main", buildMainScene); }
+void registerGameScenes(World& world) {
+    world.registerScene("main", buildMainScene);
+    // Keys and pads steer through the on-screen controls.
+    KeyPadSteering::instance().reset();
+    world.addSystem(&KeyPadSteering::instance());
+}

@@ -51,6 +51,8 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--settings", ""}, "--settings needs a file"},
         {{"--script", ""}, "--script needs a file"},
         {{"--screenshot", ""}, "--screenshot needs a file"},
+        {{"--record", ""}, "--record needs a file"},
+        {{"--headless", "--record", "r.txt"}, "--record writes a window session"},
     };
     for (const auto& c : cases) {
         auto r = parseOptions(c.args);
@@ -82,6 +84,40 @@ TEST(AppScript, ParsesEveryActionInTimeOrder) {
     EXPECT_EQ(s.actions[6].arg, "mid.json");
 }
 
+// What a recording of the window writes: fingers, lifts with their place, held keys, the
+// stick and typed text.
+TEST(AppScript, ParsesTheRecordedActions) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(parseScript("# hornsnake recording, seed 9\n"
+                            "0.1 down 10 20 2\n"
+                            "0.1 up 11.25 21\n"
+                            "0.2 up\n"
+                            "0.3 hold Left Shift\n"
+                            "0.3 release Pad A\n"
+                            "0.4 stick -0.25 0.999\n"
+                            "0.5 text Ada L\n"
+                            "# frames 40\n",
+                            "r.txt", s, err))
+        << err;
+    using K = ScriptAction::Kind;
+    ASSERT_EQ(s.actions.size(), 7u);
+    EXPECT_EQ(s.actions[0].kind, K::Down);
+    EXPECT_EQ(s.actions[0].finger, 2);
+    EXPECT_EQ(s.actions[1].kind, K::Up);
+    EXPECT_EQ(s.actions[1].position, (engine::Vec2{11.25f, 21}));
+    EXPECT_EQ(s.actions[1].finger, 0);
+    EXPECT_EQ(s.actions[2].position, (engine::Vec2{0, 0}));
+    EXPECT_EQ(s.actions[3].kind, K::Hold);
+    EXPECT_EQ(s.actions[3].arg, "Left Shift");
+    EXPECT_EQ(s.actions[4].kind, K::Release);
+    EXPECT_EQ(s.actions[4].arg, "Pad A");
+    EXPECT_EQ(s.actions[5].kind, K::Stick);
+    EXPECT_EQ(s.actions[5].position, (engine::Vec2{-0.25f, 0.999f}));
+    EXPECT_EQ(s.actions[6].kind, K::Text);
+    EXPECT_EQ(s.actions[6].text, "Ada L");
+}
+
 TEST(AppScript, ErrorsCarryTheLineNumber) {
     struct Case {
         std::string text;
@@ -91,7 +127,15 @@ TEST(AppScript, ErrorsCarryTheLineNumber) {
         {"1 up\nx up\n", "s:2: bad time 'x'"},
         {"1 jump\n", "s:1: unknown action 'jump'"},
         {"\n\n1 down 5\n", "s:3: bad coordinates"},
-        {"1 down 5 6 7\n", "s:1: unexpected '7'"},
+        {"1 down 5 6 7 8\n", "s:1: unexpected '8'"},
+        {"1 down 5 6 x\n", "s:1: unexpected 'x'"},
+        {"1 drag 5 6 1.5\n", "s:1: unexpected '1.5'"},
+        {"1 up 5\n", "s:1: bad coordinates for up"},
+        {"1 stick 0.5\n", "s:1: bad coordinates for stick"},
+        {"1 stick 0.5 0.5 2\n", "s:1: unexpected '2'"},
+        {"1 hold\n", "s:1: 'hold' needs a key name"},
+        {"1 release\n", "s:1: 'release' needs a key name"},
+        {"1 text\n", "s:1: 'text' needs the typed text"},
         {"1 click\n", "s:1: 'click' needs an object path"},
         {"-1 up\n", "s:1: bad time"},
     };

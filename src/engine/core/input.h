@@ -19,6 +19,10 @@ struct PointerEvent {
 class Input {
 public:
     static bool GetKeyDown(const std::string& key);
+    static bool GetKey(const std::string& key);  // held down now
+    // A game controller's left stick, y up, each axis in [-1, 1]; (0, 0) without one. Its
+    // buttons are keys named "Pad A", "Pad Start" and so on.
+    static Vec2 GetStick();
     static const std::vector<PointerEvent>& pointerEvents();
     static const std::string& textInput();  // text typed in this frame
 };

@@ -426,6 +426,15 @@ void World::step() {
     _pendingKeys.clear();
     _text.swap(_pendingText);
     _pendingText.clear();
+    for (const auto& [key, held] : _pendingHolds) {
+        if (held)
+            _held.insert(key);
+        else
+            _held.erase(key);
+    }
+    _pendingHolds.clear();
+    if (_pendingStick) _stick = *_pendingStick;
+    _pendingStick.reset();
 
     runActionQueue();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->frameStart();
@@ -500,6 +509,8 @@ void World::step() {
 // ---------------------------------------------------------------- Input
 
 bool Input::GetKeyDown(const std::string& key) { return World::get().keyDown(key); }
+bool Input::GetKey(const std::string& key) { return World::get().keyHeld(key); }
+Vec2 Input::GetStick() { return World::get().stick(); }
 const std::vector<PointerEvent>& Input::pointerEvents() { return World::get().pointerEvents(); }
 const std::string& Input::textInput() { return World::get().textInput(); }
 

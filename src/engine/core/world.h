@@ -2,6 +2,7 @@
 // The running game: the scene tree, lifecycle, time, scenes, input and the action queue.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -90,7 +91,17 @@ public:
     void pushPointer(const PointerEvent& e) { _pendingPointers.push_back(e); }
     void pressKey(const std::string& key) { _pendingKeys.insert(key); }
     void typeText(const std::string& text) { _pendingText += text; }
+    void holdKey(const std::string& key, bool held) { _pendingHolds.emplace_back(key, held); }
+    void setStick(Vec2 v) { _pendingStick = v; }  // a pad's left stick, y up, each axis in [-1, 1]
     bool keyDown(const std::string& key) const { return _keys.count(key) != 0; }
+    bool keyHeld(const std::string& key) const { return _held.count(key) != 0; }
+    Vec2 stick() const { return _stick; }
+    // The input that the next step takes in, as it stands (a recorder reads it).
+    const std::vector<PointerEvent>& pendingPointers() const { return _pendingPointers; }
+    const std::unordered_set<std::string>& pendingKeys() const { return _pendingKeys; }
+    const std::vector<std::pair<std::string, bool>>& pendingHolds() const { return _pendingHolds; }
+    const std::optional<Vec2>& pendingStick() const { return _pendingStick; }
+    const std::string& pendingText() const { return _pendingText; }
     const std::vector<PointerEvent>& pointerEvents() const { return _pointers; }
     const std::string& textInput() const { return _text; }
 
@@ -171,6 +182,10 @@ private:
     std::vector<PointerEvent> _pendingPointers, _pointers;
     std::unordered_set<std::string> _pendingKeys, _keys;
     std::string _pendingText, _text;
+    std::vector<std::pair<std::string, bool>> _pendingHolds;
+    std::unordered_set<std::string> _held;
+    std::optional<Vec2> _pendingStick;
+    Vec2 _stick{};
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queue;

@@ -1,6 +1,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/offscreen.h"
@@ -55,13 +57,16 @@ public:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     updateScreenSize();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _mouseDown)
-                    mouseUp(world);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    letGo(world);  // the keys and the button let go elsewhere are never told
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-                if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) world.pressKey(name);
+                if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) press(world, name);
+                break;
+            case SDL_KEYUP:
+                if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) release(world, name);
                 break;
             case SDL_TEXTINPUT:
                 world.typeText(e.text.text);
@@ -87,8 +92,28 @@ public:
             case SDL_FINGERUP:
                 finger(world, e.tfinger, e.type);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (_padID < 0) adoptPad();  // plugged in while playing: it becomes the pad
+                break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (g_controller && !SDL_GameControllerGetAttached(g_controller)) closeController();
+                if (e.cdevice.which == _padID) {
+                    closeController();
+                    releasePad(world);
+                    _padID = -1;
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (fromOurPad(e.caxis.which)) stickMoved(world, e.caxis.axis, e.caxis.value);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (!fromOurPad(e.cbutton.which)) break;
+                if (const char* name = padButtonName(e.cbutton.button)) {
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                        press(world, name);
+                    else
+                        release(world, name);
+                }
                 break;
             default:
                 break;
@@ -129,6 +154,61 @@ private:
         return {ww > 0 ? x * c.x / float(ww) : 0, wh > 0 ? y * c.y / float(wh) : 0};
     }
 
+    void press(World& world, const std::string& key) {
+        world.pressKey(key);
+        if (std::find(_held.begin(), _held.end(), key) != _held.end()) return;
+        _held.push_back(key);
+        world.holdKey(key, true);
+    }
+    void release(World& world, const std::string& key) {
+        auto it = std::find(_held.begin(), _held.end(), key);
+        if (it == _held.end()) return;
+        _held.erase(it);
+        world.holdKey(key, false);
+    }
+    void letGo(World& world) {
+        if (_mouseDown) mouseUp(world);
+        while (!_held.empty()) release(world, _held.back());
+        if (_stick.x != 0 || _stick.y != 0) world.setStick(_stick = {});
+    }
+    void releasePad(World& world) {
+        for (size_t i = _held.size(); i-- > 0;)
+            if (_held[i].rfind("Pad ", 0) == 0) release(world, _held[i]);
+        if (_stick.x != 0 || _stick.y != 0) world.setStick(_stick = {});
+    }
+
+    // Whether an event comes from the pad being played with; the first pad found becomes it
+    // (also when the one played with was pulled out).
+    bool fromOurPad(SDL_JoystickID which) {
+        if (_padID < 0) adoptPad();
+        return _padID >= 0 && which == _padID;
+    }
+    void adoptPad() {
+        SDL_GameController* c = controller();
+        _padID = c ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) : -1;
+    }
+    static const char* padButtonName(Uint8 button) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+        case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+        case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+        default: return nullptr;
+        }
+    }
+    // In steps of 1/1000 (what a recording writes is then read back exactly), y up.
+    void stickMoved(World& world, Uint8 axis, Sint16 value) {
+        if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+        const float v = std::round(std::clamp(float(value) / 32767.0f, -1.0f, 1.0f) * 1000.0f) / 1000.0f;
+        Vec2 s = _stick;
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+            s.x = v;
+        else
+            s.y = v == 0 ? 0.0f : -v;
+        if (s.x == _stick.x && s.y == _stick.y) return;
+        world.setStick(_stick = s);
+    }
+
     void mouseUp(World& world) {
         _mouseDown = false;
         world.pushPointer({PointerPhase::Up, 0, _mouse});
@@ -165,6 +245,9 @@ private:
     bool _mouseDown = false;
     Vec2 _mouse{};
     std::vector<std::pair<SDL_FingerID, int>> _fingers;
+    std::vector<std::string> _held;  // keys and pad buttons held down
+    Vec2 _stick{};
+    SDL_JoystickID _padID = -1;  // the pad played with
 };
 
 }  // namespace
