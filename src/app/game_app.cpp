@@ -137,7 +137,7 @@ int runGame(const Options& o, GameHooks hooks) {
     if (!engine::Localization::setLanguage(language))
         Log::warning("Settings: language '" + language + "' is not one of the eight; using English");
 
-    uint64_t seed = o.seed ? *o.seed : recorded.seed ? *recorded.seed : clockSeed();
+    uint64_t seed = o.seed ? *o.seed : recorded.seed ? *recorded.seed : clockSeed();  // main() sets it
     engine::Random::game().setSeed(seed);
     engine::Random::looks().setSeed(seed ^ 0x5eedull);
     Log::info("Seed: " + std::to_string(seed));

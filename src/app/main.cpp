@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "app/game_hooks.h"
 #include "app/options.h"
+#include "app/recorder.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     }
     app::Options options = parsed.options;
     // One seed for the game and the drivers, so that the logged seed replays the whole run.
-    if (!options.seed) options.seed = app::clockSeed();
+    // A replayed recording brings its own.
+    if (!options.seed) options.seed = app::recordedSeed(options.scriptFile).value_or(app::clockSeed());
     return app::runGame(options, app::gameHooks(options));
 }

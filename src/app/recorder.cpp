@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -13,6 +14,24 @@ std::string num(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", double(v));
     return buf;
+}
+
+// Typed text with '%', '#', line breaks and spaces at either end written as %XX, so that the
+// line reads back as it was typed.
+std::string escapeText(const std::string& t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        const bool edge = (i == 0 || i + 1 == t.size()) && (c == ' ' || c == '\t');
+        if (c == '%' || c == '#' || c < 0x20 || c == 0x7f || edge) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 // A whole decimal number after a prefix, and nothing else.
@@ -54,7 +73,7 @@ void InputRecorder::capture(const engine::World& world) {
     for (const auto& [key, down] : world.pendingHolds()) _out << at << (down ? " hold " : " release ") << key << '\n';
     for (const std::string& key : world.pendingKeys()) _out << at << " key " << key << '\n';
     if (const auto& s = world.pendingStick()) _out << at << " stick " << num(s->x) << ' ' << num(s->y) << '\n';
-    if (!world.pendingText().empty()) _out << at << " text " << world.pendingText() << '\n';
+    if (!world.pendingText().empty()) _out << at << " text " << escapeText(world.pendingText()) << '\n';
 }
 
 bool InputRecorder::close(long long frames, std::string& error) {
@@ -66,6 +85,12 @@ bool InputRecorder::close(long long frames, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::optional<uint64_t> recordedSeed(const std::string& scriptFile) {
+    if (scriptFile.empty()) return std::nullopt;
+    const std::optional<std::string> text = engine::readFile(scriptFile, nullptr);
+    return text ? readRecordedRun(*text).seed : std::nullopt;
 }
 
 RecordedRun readRecordedRun(const std::string& scriptText) {

@@ -36,5 +36,7 @@ struct RecordedRun {
     std::optional<long long> frames;
 };
 RecordedRun readRecordedRun(const std::string& scriptText);
+// The seed named by the script file, if it is a recording (none for no file).
+std::optional<uint64_t> recordedSeed(const std::string& scriptFile);
 
 }  // namespace app

@@ -19,6 +19,27 @@ std::string trim(const std::string& s) {
 }
 
 
+// %XX escapes (a recorded text keeps its spaces, '#' and '%' that way); false on a broken one.
+bool unescapeText(const std::string& in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%') {
+            out += in[i];
+            continue;
+        }
+        auto hex = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            return -1;
+        };
+        if (i + 2 >= in.size() || hex(in[i + 1]) < 0 || hex(in[i + 2]) < 0) return false;
+        out += char(hex(in[i + 1]) * 16 + hex(in[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
 // Everything after the first n whitespace-separated words.
 std::string restAfter(const std::string& line, int n) {
     size_t i = 0;
@@ -78,8 +99,9 @@ bool parseScript(const std::string& text, const std::string& origin, Script& out
             if (a.arg.empty()) return fail("'" + verb + "' needs a key name");
         } else if (verb == "text") {
             a.kind = ScriptAction::Kind::Text;
-            a.text = restAfter(line, 2);
-            if (a.text.empty()) return fail("'text' needs the typed text");
+            const std::string raw = restAfter(line, 2);
+            if (raw.empty()) return fail("'text' needs the typed text");
+            if (!unescapeText(raw, a.text)) return fail("bad %-escape in '" + raw + "'");
         } else if (verb == "key") {
             a.kind = ScriptAction::Kind::Key;
             a.arg = restAfter(line, 2);

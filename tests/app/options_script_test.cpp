@@ -97,11 +97,12 @@ TEST(AppScript, ParsesTheRecordedActions) {
                             "0.3 release Pad A\n"
                             "0.4 stick -0.25 0.999\n"
                             "0.5 text Ada L\n"
+                            "0.6 text %20%23%25%0A\n"
                             "# frames 40\n",
                             "r.txt", s, err))
         << err;
     using K = ScriptAction::Kind;
-    ASSERT_EQ(s.actions.size(), 7u);
+    ASSERT_EQ(s.actions.size(), 8u);
     EXPECT_EQ(s.actions[0].kind, K::Down);
     EXPECT_EQ(s.actions[0].finger, 2);
     EXPECT_EQ(s.actions[1].kind, K::Up);
@@ -116,6 +117,7 @@ TEST(AppScript, ParsesTheRecordedActions) {
     EXPECT_EQ(s.actions[5].position, (engine::Vec2{-0.25f, 0.999f}));
     EXPECT_EQ(s.actions[6].kind, K::Text);
     EXPECT_EQ(s.actions[6].text, "Ada L");
+    EXPECT_EQ(s.actions[7].text, " #%\n");
 }
 
 TEST(AppScript, ErrorsCarryTheLineNumber) {
@@ -136,6 +138,8 @@ TEST(AppScript, ErrorsCarryTheLineNumber) {
         {"1 hold\n", "s:1: 'hold' needs a key name"},
         {"1 release\n", "s:1: 'release' needs a key name"},
         {"1 text\n", "s:1: 'text' needs the typed text"},
+        {"1 text 50%2\n", "s:1: bad %-escape in '50%2'"},
+        {"1 text %zz\n", "s:1: bad %-escape"},
         {"1 click\n", "s:1: 'click' needs an object path"},
         {"-1 up\n", "s:1: bad time"},
     };

@@ -82,7 +82,10 @@ TEST(RecordReplay, EveryFrameTakesInWhatWasRecorded) {
             w.holdKey("Pad A", true);
             w.pressKey("Pad A");
             w.pressKey("Space");
-            w.typeText("Ada Lovelace");
+            w.typeText(" Ada #1 at 50%\t");
+            break;
+        case 7:
+            w.typeText(" ");  // a key held down types on and on
             break;
         case 9:
             w.pushPointer({PointerPhase::Up, 2, {1900.5f, 20.25f}});

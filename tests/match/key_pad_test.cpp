@@ -1,13 +1,20 @@
 // Keyboard and gamepad play in a running match: they reach the snake through the on-screen
 // controls, as the finger does.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "arena/key_pad_steering.h"
 #include "arena/move_joystick.h"
+#include "engine/backend/sdl/sdl_platform.h"
 #include "match/match_fixture.h"
 
 using namespace match_test;
@@ -125,4 +132,67 @@ TEST(KeyPad, EscapeAndStartPauseAndResumeAMatchOnly) {
         EXPECT_EQ(p.m.world->timeScale(), 1.0f);
         EXPECT_NE(p.me().head->Position(), at);
     }
+}
+
+// The whole way from a pad to the snake: SDL's game controller events in the window (a virtual
+// pad plugged in during the match), the world's stick and keys, the on-screen controls.
+TEST(KeyPad, AVirtualPadPlaysAMatchInTheWindow) {
+    Playing p;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the dummy window has no focus
+    std::string error;
+    std::unique_ptr<engine::Platform> window = engine::sdl::createWindowPlatform({}, error);
+    if (!driver) unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(window) << error;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            window->pumpEvents(*p.m.world);
+            p.m.step();
+        }
+    };
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    frames(1);
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);  // full left
+    frames(45);
+    EXPECT_LT(p.me().direction().x, -0.999f);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // full down
+    frames(45);
+    EXPECT_LT(p.me().direction().y, -0.999f);
+
+    p.me().isUsingGhostBooster = false;
+    const int parts = p.me().partCount();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frames(2);
+    EXPECT_TRUE(p.me().isOnAttack);
+    EXPECT_EQ(p.me().partCount(), parts - 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    frames(2);
+    EXPECT_EQ(p.m.world->timeScale(), 0.0f);
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("hs_pad_match_" + std::to_string(getpid()) + ".png")).string();
+    EXPECT_TRUE(window->screenshot(*p.m.world, shot, error)) << error;
+    std::printf("paused match played with the pad: %s\n", shot.c_str());
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+    frames(1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    frames(2);
+    EXPECT_EQ(p.m.world->timeScale(), 1.0f);
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    frames(2);
+    EXPECT_EQ(MoveJoystick::direction, (Vec2{0, 0}));  // pulled out: let go, as a lifted finger
+    window.reset();
 }
