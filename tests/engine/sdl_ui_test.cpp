@@ -315,6 +315,7 @@ TEST_F(LabelDrawing, WrappingKeepsLinesInsideTheRect) {
     const std::string words = "one two three four five six seven eight";
     ui::Text* text = label(words, {100, 100}, {600, 900});
     text->alignment = ui::TextAnchor::UpperLeft;
+    text->shrinkToFit = false;
     Target t(kW * 2, kH * 2);  // rect from x 20 to 140
     Box unwrapped = inkBox(t.draw(world));
     text->wrap = true;
@@ -323,6 +324,29 @@ TEST_F(LabelDrawing, WrappingKeepsLinesInsideTheRect) {
     EXPECT_LE(wrapped.x1, 141);
     EXPECT_GT(wrapped.h(), unwrapped.h() * 3);
     EXPECT_EQ(t.scene.stats().textsRendered, 1);
+}
+
+TEST_F(LabelDrawing, ALineWiderThanItsRectIsDrawnSmallerInside) {
+    ui::Text* text = label("PARTIDA RÁPIDA", {100, 100}, {600, 200});
+    Target t(kW * 2, kH * 2);  // rect from x 20 to 140
+    text->shrinkToFit = false;
+    Box overflowing = inkBox(t.draw(world));
+    text->shrinkToFit = true;
+    Box fitted = inkBox(t.draw(world));
+    EXPECT_LT(overflowing.x0, 18);
+    EXPECT_GT(overflowing.x1, 142);
+    EXPECT_GE(fitted.x0, 19);
+    EXPECT_LE(fitted.x1, 141);
+    EXPECT_GT(fitted.w(), 100) << "it fills the rect's width";
+    EXPECT_LT(fitted.h(), overflowing.h()) << "smaller, with its proportions";
+    EXPECT_EQ(t.scene.stats().textsRendered, 0) << "the same texture, drawn smaller";
+
+    text->setText("SHORT");  // a text that fits keeps its size
+    text->shrinkToFit = false;
+    Box plain = inkBox(t.draw(world));
+    text->shrinkToFit = true;
+    Box same = inkBox(t.draw(world));
+    EXPECT_EQ(plain.w(), same.w());
 }
 
 TEST_F(LabelDrawing, OutlineAddsADarkEdge) {

@@ -67,6 +67,7 @@ public:
     bool bold = true;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = false;      // wrap lines at the rect's width
+    bool shrinkToFit = true;  // a text wider than its rect is drawn smaller (longer languages)
     bool richText = true;   // <color=#rrggbb>...</color>
     Color outline = Color(0, 0, 0, 0);  // alpha 0: no outline
 

@@ -417,6 +417,12 @@ void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, fl
     if (!label) return;
     float pad = float(label->pad) * scale;
     float iw = float(label->width) * scale - 2 * pad, ih = float(label->height) * scale - 2 * pad;
+    if (text.shrinkToFit && !centreOnPoint && w > 0 && iw > w) {
+        scale *= w / iw;
+        pad = float(label->pad) * scale;
+        iw = w;
+        ih = float(label->height) * scale - 2 * pad;
+    }
     float ox, oy;
     if (centreOnPoint) {
         ox = x - iw * 0.5f;
