@@ -1,10 +1,12 @@
-// The whole frame step of a running quick match, headless.
+// The whole frame step of a running match, headless: the quick match with 20 bots, the battle
+// royale as it runs, and the cost per snake as the roster grows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "alloc_counter.h"
 #include "arena/autopilot.h"
+#include "arena/collision_system.h"
 #include "arena/player.h"
 #include "engine/backend/sdl/offscreen.h"
 #include "engine/backend/sdl/scene_renderer.h"
@@ -29,14 +31,15 @@ struct Match {
     MatchAutoDriver driver;
     Autopilot pilot{3};
 
-    explicit Match(int battlesPlayed) {
+    explicit Match(int battlesPlayed, const char* modeButton = MatchAutoDriver::kQuickMatchButton)
+        : driver(modeButton) {
         engine::Log::setConsole(false);
         match_test::ResetProcessState(7);
         Prefs::SetInt("battleCount", battlesPlayed);
         world.addSystem(&router);
         registerGameScenes(world);
         world.loadSceneNow("main");
-        for (int i = 0; i < 600 && !inGame(); ++i) {
+        for (int i = 0; i < 1200 && !inGame(); ++i) {
             driver.step();
             world.step();
         }
@@ -63,6 +66,23 @@ struct Match {
     }
 };
 
+int botCount(const GameManager& gm) {
+    int bots = 0;
+    for (auto* p : gm.allPlayers) bots += p->IsPlayer() ? 0 : 1;
+    return bots;
+}
+
+double meanBotLength(const GameManager& gm) {
+    int bots = 0;
+    double len = 0;
+    for (auto* p : gm.allPlayers)
+        if (!p->IsPlayer()) {
+            ++bots;
+            len += p->length;
+        }
+    return bots ? len / bots : 0.0;
+}
+
 void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     Match m(3);  // three matches played: the roster has 20 bots
     m.play(60 * 60);
@@ -81,43 +101,65 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
 // Ten seconds of play are measured: the match itself moves on while it runs.
 BENCHMARK(BM_QuickMatchFrame20Bots)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-void BM_Frame50LongBotsIn150Arena(benchmark::State& state) {
-    Match m(0);
+// A battle royale as it runs: started from the menu, 50 bots and the player in the large
+// arena (bound 150 and closing, the grid's cells up to 149, dead bots not replaced), every bot
+// grown to length 240 once the match is on.
+void BM_BattleRoyaleFrame50LongBots(benchmark::State& state) {
+    Match m(0, MatchAutoDriver::kBattleRoyaleButton);
     auto* gm = GameManager::instance;
-    BattleTimer::isStart = false;
-    Params::maxSizeBR = 150;
-    // Spread over the large arena, then grow every snake to length 240.
-    gm->_GameMode = GameMode::BattleRoyale;
-    while (gm->allPlayers.size() < 51) gm->SpawnAI(nullptr);
-    gm->_GameMode = GameMode::FastGame;
+    if (!m.inGame() || gm->_GameMode != GameMode::BattleRoyale) {
+        state.SkipWithError("the battle royale did not start");
+        return;
+    }
     for (auto* p : gm->allPlayers)
         if (!p->IsPlayer())
             while (p->length < 240) p->Earn(4);
-    auto meanBotLength = [gm] {
-        int bots = 0;
-        double len = 0;
-        for (auto* p : gm->allPlayers)
-            if (!p->IsPlayer()) {
-                ++bots;
-                len += p->length;
-            }
-        return bots ? len / bots : 0.0;
-    };
     m.play(30);
-    state.counters["lengthAtStart"] = meanBotLength();
+    state.counters["lengthAtStart"] = meanBotLength(*gm);
+    state.counters["botsAtStart"] = double(botCount(*gm));
     const long long before = allocationCount();
     for (auto _ : state) {
         m.keepPlayerAlive();
         m.world.step();
     }
     state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
-    state.counters["lengthAtEnd"] = meanBotLength();
-    int bots = 0;
-    for (auto* p : gm->allPlayers) bots += p->IsPlayer() ? 0 : 1;
-    state.counters["bots"] = bots;
+    state.counters["lengthAtEnd"] = meanBotLength(*gm);
+    state.counters["botsAtEnd"] = double(botCount(*gm));
+    state.counters["bound"] = Params::maxSizeBR;
+    state.counters["cellMax"] = double(CollisionSystem::MaxCellIndex());
+    state.counters["behaviours"] = double(m.world.behaviourCount());
+    state.counters["objects"] = double(m.world.objectCount());
 }
-// Two seconds: bots that die come back short, so the mean length falls as the run goes on.
-BENCHMARK(BM_Frame50LongBotsIn150Arena)->Unit(benchmark::kMicrosecond)->Iterations(120);
+// Two seconds: bots that die are not replaced, so the field thins a little as the run goes on.
+BENCHMARK(BM_BattleRoyaleFrame50LongBots)->Unit(benchmark::kMicrosecond)->Iterations(120);
+
+// The cost per snake of a quick match as the roster grows: bots are replaced as they die, so
+// new start positions are searched among all the heads.
+void BM_QuickMatchFrameBots(benchmark::State& state) {
+    Match m(0);
+    auto* gm = GameManager::instance;
+    while (botCount(*gm) < int(state.range(0))) gm->SpawnAI(nullptr);
+    m.play(60 * 20);
+    BattleTimer::isStart = false;  // stay before the boss battle while measuring
+    const long long before = allocationCount();
+    double snakeFrames = 0;
+    for (auto _ : state) {
+        m.keepPlayerAlive();
+        m.world.step();
+        snakeFrames += double(gm->allPlayers.size());
+    }
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["snakes"] = double(gm->allPlayers.size());
+    state.counters["perSnake"] = benchmark::Counter(snakeFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QuickMatchFrameBots)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
 // Drawing one frame of that match (world, name labels and HUD) with the software renderer.
 void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {

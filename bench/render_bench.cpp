@@ -1,5 +1,5 @@
-// Frame costs with many sprites: the engine step alone, and drawing in software at 1280x720;
-// and drawing a menu of widgets.
+// Drawing many sprites in software at 1280x720, and a menu of widgets. (The step of a world is
+// measured where it has the objects and behaviours of a real match: match_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,13 +54,6 @@ struct Field {
     }
     World world;
 };
-
-void BM_WorldStepWithSprites(benchmark::State& state) {
-    Field f(false);
-    for (auto _ : state) f.world.step();
-    state.SetItemsProcessed(state.iterations() * kSprites);
-}
-BENCHMARK(BM_WorldStepWithSprites)->Unit(benchmark::kMicrosecond);
 
 void drawBench(benchmark::State& state, bool rotated) {
     Field f(rotated);
