@@ -51,7 +51,8 @@ void buildLoaderScene(World& world) {
     ui::Text* title =
         centredLabel(world, canvasObj, "Title", "HORNSNAKE", 0.72f, {1400, 160}, 120, Color::rgb(0xffd23f));
     title->outline = Color::rgb(0x0b1d2b);
-    centredLabel(world, canvasObj, "Loading", engine::Localization::translate("Loading..."), 0.86f, {900, 80}, 48, Color::rgb(0xe8f1f8));
+    centredLabel(world, canvasObj, "Loading", engine::Localization::translate("Loading..."), 0.86f, {900, 80}, 48,
+                 Color::rgb(0xe8f1f8));
 
     world.createObject("Loader")->AddComponent<Loader>();
 }

@@ -233,7 +233,8 @@ void buildMainScene(World& w) {
     {
         ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1400, 200});
         t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.9f);
-        Label(w, menu, "Tagline", Tr("Eat. Grow. Cut them down."), 46, palette::text, {0.5f, 0.335f}, {0, 0}, {1200, 70});
+        Label(w, menu, "Tagline", Tr("Eat. Grow. Cut them down."), 46, palette::text, {0.5f, 0.335f}, {0, 0},
+              {1200, 70});
     }
     auto* names = menu->AddComponent<nameScript>();
     gm->names = names;
@@ -448,7 +449,8 @@ void buildMainScene(World& w) {
         gm->doubleMassPopup = p;
     }
     {
-        GameObject* p = Popup(w, canvasObj, "NoInternetPopup", Tr("NO INTERNET"), Tr("Check your connection and try again."));
+        GameObject* p =
+            Popup(w, canvasObj, "NoInternetPopup", Tr("NO INTERNET"), Tr("Check your connection and try again."));
         ui::Button* close = MakeButton(w, p, "CloseButton", Tr("OK"), {0.5f, 0.5f}, {0, 150}, {400, 130},
                                        palette::action, palette::actionPressed);
         close->addListener([p] { p->SetActive(false); });

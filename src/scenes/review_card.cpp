@@ -17,8 +17,8 @@ ReviewCard buildReviewCard(World& w) {
     Stretch(root);
     card.root = root;
 
-    GameObject* popup = Popup(w, root, "ReviewPopup", Tr("Enjoying Hornsnake?"), Tr("Tap a star to rate the game."),
-                              {900, 680});
+    GameObject* popup =
+        Popup(w, root, "ReviewPopup", Tr("Enjoying Hornsnake?"), Tr("Tap a star to rate the game."), {900, 680});
     GameObject* window = WindowOf(popup);
     if (Transform* t = window->transform.find("Title")) card.title = t->gameObject()->GetComponent<ui::Text>();
 
@@ -32,7 +32,7 @@ ReviewCard buildReviewCard(World& w) {
         card.stars[size_t(i)] = star;
         card.starLabels[size_t(i)] = glyph;
     }
-    card.notNow = MakeButton(w, window, "NotNowButton", Tr("Not now"), {0.5f, 1}, {0, -45}, {380, 100},
-                             palette::action, palette::actionPressed);
+    card.notNow = MakeButton(w, window, "NotNowButton", Tr("Not now"), {0.5f, 1}, {0, -45}, {380, 100}, palette::action,
+                             palette::actionPressed);
     return card;
 }

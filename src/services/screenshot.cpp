@@ -34,9 +34,7 @@ std::string Screenshot::FileName(int counter, int width, int height, int second)
            std::to_string(second) + ".jpg";
 }
 
-std::string Screenshot::Folder() {
-    return engine::ScreenCapture::folder();
-}
+std::string Screenshot::Folder() { return engine::ScreenCapture::folder(); }
 
 void Screenshot::Update() {
     engine::World& w = engine::World::get();

@@ -152,7 +152,8 @@ TEST_F(ProgramTest, TheLanguageComesFromTheOptionOrTheSetting) {
         {"--settings " + p("bad.cfg"), "English"},
     };
     for (const Case& c : cases) {
-        auto r = runProgram("--headless --frames 5 --data-dir " + p("data") + " --dump " + p("out.json") + " " + c.args);
+        auto r =
+            runProgram("--headless --frames 5 --data-dir " + p("data") + " --dump " + p("out.json") + " " + c.args);
         ASSERT_EQ(r.exitCode, 0) << c.args << "\n" << r.output;
         EXPECT_EQ(nlohmann::json::parse(readFile(dir / "out.json"))["language"], c.language) << c.args;
     }

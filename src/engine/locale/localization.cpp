@@ -20,8 +20,8 @@ struct Language {
     const char* locale;  // what the ICU backend is asked for
 };
 constexpr Language kLanguages[] = {
-    {"English", "en", "en_US.UTF-8"},  {"German", "de", "de_DE.UTF-8"},  {"Russian", "ru", "ru_RU.UTF-8"},
-    {"Japanese", "ja", "ja_JP.UTF-8"}, {"Korean", "ko", "ko_KR.UTF-8"},  {"Spanish", "es", "es_ES.UTF-8"},
+    {"English", "en", "en_US.UTF-8"},  {"German", "de", "de_DE.UTF-8"},     {"Russian", "ru", "ru_RU.UTF-8"},
+    {"Japanese", "ja", "ja_JP.UTF-8"}, {"Korean", "ko", "ko_KR.UTF-8"},     {"Spanish", "es", "es_ES.UTF-8"},
     {"Turkish", "tr", "tr_TR.UTF-8"},  {"Portuguese", "pt", "pt_BR.UTF-8"},
 };
 
@@ -67,8 +67,8 @@ Catalogue& catalogue(const std::string& name) {
     slot = std::make_unique<Catalogue>();
     Catalogue& c = *slot;
     c.language = find(name);
-    std::filesystem::path file = std::filesystem::path(s.dir) / c.language->code / "LC_MESSAGES" /
-                                 (std::string(kDomain) + ".mo");
+    std::filesystem::path file =
+        std::filesystem::path(s.dir) / c.language->code / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         Log::error("Localization: no " + name + " catalogue at " + file.string());
