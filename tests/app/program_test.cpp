@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/loopback_server.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,6 +190,27 @@ TEST_F(ProgramTest, TheEnterShortcutSavesAJpegHeadless) {
     ASSERT_TRUE(std::regex_search(r.output, m, std::regex(R"(Screenshot (Screen2_1280x720_\d+\.jpg) saved\.)")))
         << r.output;
     EXPECT_GT(fs::file_size(dir / "data" / "screenshots" / m[1].str()), 1000u);
+}
+
+// The connectivity check before the second match: however long the server takes to answer
+// (within the time-out), a headless run of one seed gives one dump.
+TEST_F(ProgramTest, SlowWebAnswersDoNotChangeAHeadlessRun) {
+    using namespace std::chrono_literals;
+    std::string dumps[2];
+    const std::chrono::milliseconds delays[2] = {0ms, 600ms};
+    for (int k = 0; k < 2; ++k) {
+        test_support::LoopbackServer server(
+            [&](const std::string&) { return test_support::LoopbackServer::Reply{204, "", "", delays[k]}; },
+            std::chrono::seconds(60));
+        std::ofstream(p("net.cfg")) << "connectivity_check_url = " << server.url("/check") << "\n";
+        std::string d = "d" + std::to_string(k);
+        auto r = runProgram("--headless --start quick --autoplay --seconds 260 --seed 3 --settings " + p("net.cfg") +
+                            " --data-dir " + p(d) + " --dump " + p(d + ".json"));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_GE(server.connections(), 1) << "the run never reached the check";
+        dumps[k] = readFile(dir / (d + ".json"));
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {
