@@ -152,7 +152,7 @@ std::vector<SkinLook> parseSkinCatalogue(const std::string& jsonText) {
     json root;
     try {
         root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a number too large to hold is out_of_range, not parse_error
         throw CatalogueError(std::string("skins catalogue: not valid JSON: ") + e.what());
     }
     if (!root.is_object()) fail("top level", "expected an object");

@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SkinCatalogueText, ThatIsNotJsonIsRefused) {
-    for (const char* bad : {"", "{", "[1, 2]", "\"skins\""}) {
+    // A number too large for a double is refused like any other bad text (found by fuzzing).
+    for (const char* bad : {"", "{", "[1, 2]", "\"skins\"", "66e6635", "{\"default\": 1e999}"}) {
         EXPECT_THROW(art::parseSkinCatalogue(bad), art::CatalogueError) << bad;
     }
 }
