@@ -110,11 +110,34 @@ uint64_t clockSeed() {
            1000000007ull;
 }
 
+namespace {
+// Where the run will write, checked before it starts rather than after hours of play.
+std::string problemWithOutputs(const Options& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto [option, file] : {std::pair{"--dump", &o.dumpFile}, std::pair{"--screenshot", &o.screenshotFile},
+                                std::pair{"--record", &o.recordFile}}) {
+        if (file->empty()) continue;
+        fs::path parent = fs::path(*file).parent_path();
+        if (fs::is_directory(*file, ec)) return std::string(option) + " " + *file + " is a folder, not a file";
+        if (!parent.empty() && !fs::is_directory(parent, ec))
+            return std::string(option) + " " + *file + ": the folder " + parent.string() + " does not exist";
+    }
+    if (!o.dataDir.empty() && fs::exists(o.dataDir, ec) && !fs::is_directory(o.dataDir, ec))
+        return "--data-dir " + o.dataDir + " is a file, not a folder";
+    return {};
+}
+}  // namespace
+
 int runGame(const Options& o, GameHooks hooks) {
     using engine::Log;
     Script script;
     RecordedRun recorded;
-    std::string error;
+    std::string error = problemWithOutputs(o);
+    if (!error.empty()) {
+        std::cerr << "hornsnake: " << error << "\n";
+        return 2;
+    }
     if (!o.scriptFile.empty()) {
         std::string why;
         std::optional<std::string> text = engine::readFile(o.scriptFile, &why);

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::parseOptions(args);
     if (!parsed.error.empty()) {
-        std::cerr << "hornsnake: " << parsed.error << "\n" << app::usage();
+        std::cerr << "hornsnake: " << parsed.error << " (hornsnake --help lists the options)\n";
         return 2;
     }
     if (parsed.options.help) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,19 @@ TEST_F(ProgramTest, BadInputExitsWithCodeTwoAndSaysWhy) {
         auto folder = runProgram(std::string("--headless --frames 1 ") + option + " " + p("folder"));
         EXPECT_EQ(folder.exitCode, 2) << option;
         EXPECT_NE(folder.output.find("it is a folder"), std::string::npos) << folder.output;
+    }
+    // Where the run would write is checked before it plays.
+    std::ofstream(p("plain")) << "x";
+    const std::pair<std::string, std::string> outputs[] = {
+        {"--dump " + p("no/such/folder/x.json"), "the folder " + p("no/such/folder") + " does not exist"},
+        {"--screenshot " + p("folder"), p("folder") + " is a folder, not a file"},
+        {"--data-dir " + p("plain"), p("plain") + " is a file, not a folder"},
+    };
+    for (const auto& [args, message] : outputs) {
+        auto r = runProgram("--headless --frames 100000 " + args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
     }
     auto empty = runProgram("--headless --frames 1 --dump ''");
     EXPECT_EQ(empty.exitCode, 2);
