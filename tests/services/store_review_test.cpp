@@ -71,6 +71,24 @@ TEST(StoreReviewCard, AStarOpensTheStorePageAndTheCardThanksThenCloses) {
     }
 }
 
+TEST(StoreReviewCard, TouchesOnTheMenuBelowTheCardDoNothing) {
+    ReviewWorld m(3);
+    ASSERT_TRUE(m.stepUntil([&] { return m.shown(kCard); }, 10));
+    // A tap where the quick-match control is, beside the card's window.
+    for (auto phase : {engine::PointerPhase::Down, engine::PointerPhase::Up}) {
+        m.world->pushPointer({phase, 0, {1850, 648}});
+        m.step();
+    }
+    m.world->pushPointer({engine::PointerPhase::Down, 0, {960, 648}});
+    m.step();
+    m.world->pushPointer({engine::PointerPhase::Up, 0, {960, 648}});
+    m.step(30);
+    EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
+    EXPECT_FALSE(m.shown("Canvas/Loader"));
+    EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
+    EXPECT_TRUE(m.shown(kCard));
+}
+
 TEST(StoreReviewCard, NotNowClosesAtOnceAndOpensNothing) {
     ReviewWorld m(20);
     ASSERT_TRUE(m.stepUntil([&] { return m.shown(kCard); }, 10));
