@@ -99,6 +99,7 @@ nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const Game
                    {"cardShowing", review.cardShowing}, {"rating", review.rating}};
     j["openedUrls"] = engine::UrlOpener::opened();
     j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
+    if (hooks.dumpBackend) j["backend"] = hooks.dumpBackend();
     return j;
 }
 }  // namespace
@@ -296,6 +297,7 @@ int runGame(const Options& o, GameHooks hooks) {
         world.removeSystem(&webPoll);
     }
     engine::Web::shutdown();
+    if (hooks.stopServices) hooks.stopServices();
     engine::Audio::setOutput(nullptr);
     return exitCode;
 }

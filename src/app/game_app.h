@@ -17,8 +17,10 @@ struct GameHooks {
     std::function<void(engine::World&)> registerScenes;
     std::function<void(const std::string& dataDir)> openProfile;
     std::function<void()> flushProfile;
+    std::function<void()> stopServices;  // after the last frame
     std::function<nlohmann::ordered_json()> prefs;     // every stored key with type and value
     std::function<nlohmann::ordered_json()> dumpGame;  // the "game" object
+    std::function<nlohmann::ordered_json()> dumpBackend;  // the "backend" object
     std::function<void(engine::World&)> beforeStep;    // drivers that act as a player would
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/online_services.h"
 #include "arena/autopilot.h"
 #include "engine/core/world.h"
 #include "engine/review/store_review.h"
@@ -11,6 +12,7 @@
 #include "scenes/loader_scene.h"
 #include "scenes/main_scene.h"
 #include "scenes/review_card.h"
+#include "services/backend_dump.h"
 
 namespace app {
 
@@ -21,8 +23,12 @@ GameHooks gameHooks(const Options& o) {
         registerGameScenes(w);
         engine::LocalStoreReview::install(buildReviewCard);
     };
-    h.openProfile = [](const std::string& dir) { Prefs::openInDataDir(dir); };
+    h.openProfile = [headless = o.headless](const std::string& dir) {
+        Prefs::openInDataDir(dir);
+        startOnlineServices(dir, headless);
+    };
     h.flushProfile = [] { Prefs::Save(); };
+    h.stopServices = stopOnlineServices;
     h.prefs = [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         for (const auto& e : Prefs::store().all()) {
@@ -36,6 +42,7 @@ GameHooks gameHooks(const Options& o) {
         return j;
     };
     h.dumpGame = dumpGame;
+    h.dumpBackend = dumpBackend;
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
     auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;

@@ -28,6 +28,7 @@
 #include "progression/prefs.h"
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
+#include "services/post_to_leaderboard.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 
@@ -422,6 +423,7 @@ engine::Sequence GameManager::GameOver() {
         if (guiManager && guiManager->higheScoreEndGameTxt)
             guiManager->higheScoreEndGameTxt->setText(std::to_string(finalScore));
         Items::setBestScore(finalScore);
+        if (PostToLeaderboard* post = PostToLeaderboard::Find()) post->PostValueOnLeaderboard(finalScore, false);
     }
     Params::battleCount = Prefs::Increment("battleCount");
     if (guiManager) engine::setActive(guiManager->InGameMenuPanel, false);

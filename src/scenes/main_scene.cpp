@@ -27,6 +27,7 @@
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
 #include "scenes/battle_royale_screens.h"
+#include "scenes/leaderboard_screen.h"
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"
 #include "services/store_review_prompt.h"
@@ -467,6 +468,7 @@ void buildMainScene(World& w) {
 
     buildBattleRoyaleSearchPopup(w, canvasObj, gm);
     buildBattleRoyaleResultPopup(w, canvasObj, gui);
+    buildLeaderboardScreen(w, canvasObj, menu);
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

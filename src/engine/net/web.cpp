@@ -19,7 +19,10 @@ namespace detail {
 
 struct WebJob {
     uint64_t id = 0;
+    std::string method;
     std::string url;
+    std::vector<std::string> headers;
+    std::string body;
     long timeoutMs = 0;
 };
 
@@ -75,6 +78,8 @@ void curlGlobalInit() {
 struct Transfer {
     uint64_t id = 0;
     CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;  // kept alive for the whole transfer
     std::string body;
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -132,8 +137,19 @@ Transfer* startTransfer(CURLM* multi, const WebJob& job) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+    for (const std::string& h : job.headers) t->headers = curl_slist_append(t->headers, h.c_str());
+    if (t->headers != nullptr) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (job.method != "GET") {
+        t->requestBody = job.body;
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, job.method.c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->requestBody.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->requestBody.size()));
+        // A redirect must not turn the request into a GET or resend the body elsewhere.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
         curl_easy_cleanup(e);
+        curl_slist_free_all(t->headers);
         delete t;
         return nullptr;
     }
@@ -143,6 +159,7 @@ Transfer* startTransfer(CURLM* multi, const WebJob& job) {
 void endTransfer(CURLM* multi, Transfer* t) {
     curl_multi_remove_handle(multi, t->easy);
     curl_easy_cleanup(t->easy);
+    curl_slist_free_all(t->headers);
     delete t;
 }
 
@@ -233,6 +250,23 @@ Address inspect(const std::string& url) {
 
 }  // namespace
 
+std::string urlEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 const char* toString(WebResult result) {
     switch (result) {
         case WebResult::Pending: return "Pending";
@@ -302,13 +336,28 @@ RequestHandle WebClient::get(const std::string& url, float timeoutSeconds) {
 }
 
 RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callback onDone) {
+    WebRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeoutSeconds;
+    return send(std::move(request), std::move(onDone));
+}
+
+RequestHandle WebClient::send(WebRequest request, Callback onDone) {
     auto state = std::make_shared<detail::WebRequestState>();
     state->id = nextId_++;
     state->core = core_;
+    const std::string& url = request.url;
+    const float timeoutSeconds = request.timeoutSeconds;
     Address address = inspect(url);
-    requests_[state->id] = {state, std::move(onDone), std::move(address.logName), timeoutSeconds};
+    requests_[state->id] = {state, std::move(onDone), request.method + " " + address.logName, timeoutSeconds,
+                            request.logFailures};
 
     std::string problem = std::move(address.problem);
+    bool methodOk = !request.method.empty() &&
+                    std::all_of(request.method.begin(), request.method.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (problem.empty() && !methodOk) problem = "the method must be an uppercase word";
+    for (const std::string& h : request.headers)
+        if (problem.empty() && h.find_first_of("\r\n") != std::string::npos) problem = "a header line holds a line break";
     if (problem.empty() && !(std::isfinite(timeoutSeconds) && timeoutSeconds > 0.0f))
         problem = "the time-out must be a positive number of seconds";
     if (problem.empty() && core_->multi == nullptr) problem = "the transfer engine is not running";
@@ -322,7 +371,8 @@ RequestHandle WebClient::get(const std::string& url, float timeoutSeconds, Callb
 
     constexpr double kMaxMs = 24.0 * 3600.0 * 1000.0;
     double ms = std::ceil(static_cast<double>(timeoutSeconds) * 1000.0);
-    WebJob job{state->id, url, static_cast<long>(ms < kMaxMs ? ms : kMaxMs)};
+    WebJob job{state->id, std::move(request.method), std::move(request.url), std::move(request.headers),
+               std::move(request.body), static_cast<long>(ms < kMaxMs ? ms : kMaxMs)};
     {
         std::lock_guard lock(core_->mutex);
         core_->incoming.push_back(std::move(job));
@@ -370,8 +420,8 @@ void WebClient::complete(uint64_t id, WebResponse response) {
     if (tracked.state->response.result != WebResult::Pending) return;
     tracked.state->response = std::move(response);
     const WebResponse& r = tracked.state->response;
-    if (r.result != WebResult::Success)
-        Log::warning("Web GET " + tracked.name + " failed: " + toString(r.result) + " (" + r.error +
+    if (r.result != WebResult::Success && tracked.logFailures)
+        Log::warning("Web " + tracked.name + " failed: " + toString(r.result) + " (" + r.error +
                      ")");
     if (tracked.callback) tracked.callback(r);
 }

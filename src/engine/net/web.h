@@ -1,5 +1,5 @@
 #pragma once
-// Asynchronous HTTP(S) GET. Transfers run on a worker thread; results are handed over on
+// Asynchronous HTTP(S) requests. Transfers run on a worker thread; results are handed over on
 // the main thread by WebClient::poll(), which the engine calls at the start of each frame.
 #include <cstdint>
 #include <functional>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -14,11 +15,25 @@ enum class WebResult { Pending, Success, Timeout, NoNetwork, ErrorStatus };
 
 const char* toString(WebResult result);
 
+// Percent-encodes text for one path segment or query value of an address.
+std::string urlEncode(const std::string& text);
+
 struct WebResponse {
     WebResult result = WebResult::Pending;
     long status = 0;    // HTTP status; 0 when no response arrived
     std::string body;
     std::string error;  // why it failed, for the log
+};
+
+// A request other than a plain GET. Header lines ("Name: value") and the body are never
+// logged, so they may carry a session token.
+struct WebRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;
+    std::string body;
+    float timeoutSeconds = 10.0f;
+    bool logFailures = true;  // false: the caller reports failures itself
 };
 
 namespace detail {
@@ -63,6 +78,8 @@ public:
     // https:// addresses are fetched; anything else completes as ErrorStatus unsent.
     RequestHandle get(const std::string& url, float timeoutSeconds);
     RequestHandle get(const std::string& url, float timeoutSeconds, Callback onDone);
+    // The same for any method; an error status keeps the answer's body.
+    RequestHandle send(WebRequest request, Callback onDone);
 
     // Main thread: applies finished requests to their handles and runs their callbacks.
     void poll();
@@ -75,8 +92,9 @@ private:
     struct Tracked {
         std::shared_ptr<detail::WebRequestState> state;
         Callback callback;
-        std::string name;  // scheme and host, for the log
+        std::string name;  // method, scheme and host, for the log
         float timeoutSeconds = 0.0f;
+        bool logFailures = true;
     };
     void complete(uint64_t id, WebResponse response);
 
