@@ -81,12 +81,35 @@ public:
 
     void setTitleId(const std::string& titleId) override { titleId_ = titleId; }
     const std::string& titleId() const override { return titleId_; }
-    bool isLoggedIn() const override { return !token_->empty(); }
+    ~HttpGameBackend() override { state_->alive = false; }
 
+    bool isLoggedIn() const override { return !state_->token.empty(); }
+
+    // The backend's registration opens no session, while the game sends its name right after
+    // registering: the client logs the new account in before it reports success.
     void registerAccount(const std::string& email, const std::string& password, DoneHandler onDone,
                          ErrorHandler onError) override {
         Json body = {{field::kTitleId, titleId_}, {field::kEmail, email}, {field::kPassword, password}};
-        call("register", "POST", std::string(proto::kRegisterPath), body, false, done(std::move(onDone)),
+        auto state = state_;
+        call("register", "POST", std::string(proto::kRegisterPath), body, false,
+             [this, state, email, password, onDone = std::move(onDone)](const Json& j) mutable {
+                 std::string token = str(j, field::kSessionToken);
+                 if (!token.empty() || !state->alive) {
+                     if (!token.empty()) state->token = token;
+                     if (onDone) onDone();
+                     return;
+                 }
+                 auto finish = [onDone = std::move(onDone)](auto&&...) {
+                     if (onDone) onDone();
+                 };
+                 loginWithEmail(
+                     email, password,
+                     [state, email, finish](const LoginResult& r) {
+                         if (r.newlyCreated) state->createdEmail = email;
+                         finish();
+                     },
+                     finish);
+             },
              std::move(onError));
     }
 
@@ -94,12 +117,17 @@ public:
                         ErrorHandler onError) override {
         Json body = {{field::kTitleId, titleId_}, {field::kEmail, email}, {field::kPassword, password}};
         call("login", "POST", std::string(proto::kLoginPath), body, false,
-             [token = token_, onDone = std::move(onDone)](const Json& j) {
+             [state = state_, email, onDone = std::move(onDone)](const Json& j) {
                  LoginResult r;
                  r.playerId = str(j, field::kPlayerId);
                  auto created = j.find(field::kNewlyCreated);
                  r.newlyCreated = created != j.end() && created->is_boolean() && created->get<bool>();
-                 *token = str(j, field::kSessionToken);
+                 // The first login the game asks for after registering is the new account's.
+                 if (!email.empty() && state->createdEmail == email) {
+                     r.newlyCreated = true;
+                     state->createdEmail.clear();
+                 }
+                 state->token = str(j, field::kSessionToken);
                  if (onDone) onDone(r);
              },
              std::move(onError));
@@ -178,7 +206,7 @@ private:
             fail(std::move(onError), {"NotConfigured", "no backend address is set", 0});
             return;
         }
-        if (withToken && token_->empty()) {
+        if (withToken && state_->token.empty()) {
             fail(std::move(onError), {"NotLoggedIn", "log in first", 0});
             return;
         }
@@ -190,10 +218,10 @@ private:
             r.headers.push_back("Content-Type: application/json");
             r.body = body.dump();
         }
-        if (withToken) r.headers.push_back("Authorization: Bearer " + *token_);
+        if (withToken) r.headers.push_back("Authorization: Bearer " + state_->token);
         r.timeoutSeconds = timeout_;
         r.logFailures = false;  // the game logs each outcome in its own words
-        Web::client().send(std::move(r), [token = token_, onJson = std::move(onJson), onError = std::move(onError)](
+        Web::client().send(std::move(r), [state = state_, onJson = std::move(onJson), onError = std::move(onError)](
                                              const WebResponse& resp) {
             if (resp.result == WebResult::Success) {
                 Json j = Json::parse(resp.body.empty() ? std::string("{}") : resp.body, nullptr, false);
@@ -208,7 +236,7 @@ private:
             // The backend no longer knows the session: the next scene start logs in again.
             if (e.code == proto::errorCodeName(proto::ErrorCode::NotAuthenticated) ||
                 e.code == proto::errorCodeName(proto::ErrorCode::SessionExpired))
-                token->clear();
+                state->token.clear();
             if (onError) onError(e);
         });
     }
@@ -223,7 +251,12 @@ private:
     float timeout_;
     std::string titleId_;
     // Shared with the handlers in flight, which may outlive this client.
-    std::shared_ptr<std::string> token_ = std::make_shared<std::string>();
+    struct Session {
+        std::string token;
+        std::string createdEmail;  // registered here, not yet logged into by the game
+        bool alive = true;
+    };
+    std::shared_ptr<Session> state_ = std::make_shared<Session>();
 };
 
 std::unique_ptr<GameBackend>& current() {
