@@ -26,9 +26,12 @@ std::string takeError(GError*& error) {
     return text;
 }
 
+// A value the service will not take (no default keyring, a refused prompt) goes to the file
+// store instead of being lost.
 class SecretStore : public CredentialStore {
 public:
-    explicit SecretStore(std::string profile) : profile_(std::move(profile)) {}
+    SecretStore(std::string profile, std::unique_ptr<CredentialStore> fallback)
+        : profile_(std::move(profile)), fallback_(std::move(fallback)) {}
 
     // A look-up that the service answers, found or not.
     bool answers() {
@@ -48,7 +51,7 @@ public:
         gchar* v = secret_password_lookup_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "name",
                                                name.c_str(), nullptr);
         if (error != nullptr) Log::warning("Credentials: look-up failed: " + takeError(error));
-        if (v == nullptr) return std::nullopt;
+        if (v == nullptr) return fallback_->get(name);
         std::string out = v;
         secret_password_free(v);
         return out;
@@ -60,25 +63,32 @@ public:
         gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
                                                  nullptr, &error, "profile", profile_.c_str(), "name", name.c_str(),
                                                  nullptr);
-        if (error != nullptr) Log::warning("Credentials: could not store " + name + ": " + takeError(error));
-        return ok != FALSE;
+        if (ok != FALSE) {
+            fallback_->remove(name);
+            return true;
+        }
+        Log::warning("Credentials: the Secret Service did not keep " + name + " (" + takeError(error) +
+                     "); keeping it in the data folder");
+        return fallback_->set(name, value);
     }
 
     bool remove(const std::string& name) override {
         GError* error = nullptr;
         secret_password_clear_sync(schema(), nullptr, &error, "profile", profile_.c_str(), "name", name.c_str(),
                                    nullptr);
+        bool fileOk = fallback_->remove(name);
         if (error != nullptr) {
             Log::warning("Credentials: could not remove " + name + ": " + takeError(error));
             return false;
         }
-        return true;
+        return fileOk;
     }
 
     std::string kind() const override { return "secret-service"; }
 
 private:
     std::string profile_;
+    std::unique_ptr<CredentialStore> fallback_;
 };
 
 }  // namespace
@@ -89,7 +99,7 @@ std::unique_ptr<CredentialStore> makeSecretServiceStore(const std::string& dataD
     if (bus == nullptr || *bus == '\0') return nullptr;
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
-    auto s = std::make_unique<SecretStore>(abs.string());
+    auto s = std::make_unique<SecretStore>(abs.string(), makeFileCredentialStore(dataDir));
     if (!s->answers()) return nullptr;
     return s;
 }
