@@ -58,7 +58,7 @@ TEST_F(OnlineLeaderboardTest, ThreeEntriesFillTheFirstRowsAndFillerRowsTheRest) 
 
     Show("Canvas/MainMenu/LeaderboardButton");
     EXPECT_TRUE(Log::contains(" Leaderboard count 3"));
-    EXPECT_EQ(manager().titleRating->text(), "BEST SCORES");
+    EXPECT_EQ(manager().titleRating->text(), "Best scores");
     ASSERT_EQ(manager().lstLeader.size(), 50u);
     ASSERT_EQ(BackendManager::leaderboardItems.size(), 3u);
 
@@ -110,7 +110,7 @@ TEST_F(OnlineLeaderboardTest, EachTabReplacesTheRowsWithItsOwnStatistic) {
 
     Log::clear();
     Show(std::string(kScreen) + "/Window/TotalMassTab");
-    EXPECT_EQ(manager().titleRating->text(), "TOTAL MASS EATEN");
+    EXPECT_EQ(manager().titleRating->text(), "Total mass eaten");
     EXPECT_TRUE(Log::contains(" Leaderboard count 2"));
     EXPECT_EQ(RowAt(0).name, me);
     EXPECT_EQ(RowAt(0).score, "85");
@@ -121,7 +121,7 @@ TEST_F(OnlineLeaderboardTest, EachTabReplacesTheRowsWithItsOwnStatistic) {
 
     Log::clear();
     Show(std::string(kScreen) + "/Window/TournamentTab");
-    EXPECT_EQ(manager().titleRating->text(), "TOURNAMENT WINS");
+    EXPECT_EQ(manager().titleRating->text(), "Tournament wins");
     EXPECT_FALSE(Log::contains("Leaderboard count"));
     EXPECT_EQ(RowAt(0).score, "2");
     // Nothing of the mass board is left behind.
