@@ -99,17 +99,17 @@ TEST(SecretService, KeepsThePasswordInAKeyringOfItsOwn) {
     std::string report = (fs::temp_directory_path() / ("hs_secret_" + std::to_string(::getpid()) + ".xml")).string();
     std::string cmd = "HS_SECRET_CHILD=1 HOME=$(mktemp -d) timeout 120 dbus-run-session -- sh -c '"
                       "export $(printf pw | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null); "
-                      "exec \"" + self + "\" --gtest_filter=SecretServiceChild.* --gtest_output=xml:" + report +
+                      "exec \"" + self + "\" --gtest_filter=SecretServiceChild.* --gtest_also_run_disabled_tests --gtest_output=xml:" + report +
                       "' >/dev/null 2>&1";
     EXPECT_EQ(::system(cmd.c_str()), 0) << cmd;
     std::string xml = engine::readFile(report).value_or("");
-    EXPECT_NE(xml.find("name=\"StoresReadsAndRemovesApartFromOtherDataFolders\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"DISABLED_StoresReadsAndRemovesApartFromOtherDataFolders\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("result=\"completed\""), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<failure"), std::string::npos) << xml;
     fs::remove(report);
 }
 
-TEST(SecretServiceChild, StoresReadsAndRemovesApartFromOtherDataFolders) {
+TEST(SecretServiceChild, DISABLED_StoresReadsAndRemovesApartFromOtherDataFolders) {
     if (std::getenv("HS_SECRET_CHILD") == nullptr) GTEST_SKIP() << "runs in the child of SecretService";
     std::string a = (fs::temp_directory_path() / ("hs_sec_a_" + std::to_string(::getpid()))).string();
     std::string b = (fs::temp_directory_path() / ("hs_sec_b_" + std::to_string(::getpid()))).string();
