@@ -178,7 +178,8 @@ void BackendManager::LoginWithEmail(bool firstTime) {
             GetCountryCode(r.playerId);
             AfterLoginSteps(true);
         },
-        [](const BackendError& e) { Log::warning("Email or Password isn't correct " + e.message); });
+        // Every first start fails here by design (no credentials yet): not a warning.
+        [](const BackendError& e) { Log::info("Email or Password isn't correct " + e.message); });
 }
 
 void BackendManager::GetCountryCode(const std::string& playFabId) {
