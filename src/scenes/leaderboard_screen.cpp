@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "art/avatar_painter.h"
 #include "engine/core/settings.h"
@@ -30,6 +31,7 @@ constexpr float kRowHeight = 74;
 constexpr Color kHighlight = Color::rgb(0xffd23f, 0.30f);
 constexpr Color kRowEven = Color::rgb(0x1d4262, 0.55f);
 constexpr Color kRowOdd = Color::rgb(0x163650, 0.55f);
+constexpr Color kTabChosen = Color::rgb(0xe0a526);
 
 SpriteRef DefaultAvatar() {
     static SpriteRef avatar;
@@ -122,13 +124,27 @@ BackendManager* buildLeaderboardScreen(World& w, GameObject* canvas, GameObject*
     const Tab tabs[] = {{"BestScoreTab", Tr("BEST SCORE"), &BackendManager::ShowLeaderboard},
                         {"TotalMassTab", Tr("TOTAL MASS"), &BackendManager::ShowTotalMassLeaderboard},
                         {"TournamentTab", Tr("TOURNAMENTS"), &BackendManager::ShowTournamentLeaderboard}};
-    for (int i = 0; i < 3; ++i) {
-        ui::Button* b = MakeButton(w, window, tabs[i].name, tabs[i].caption, {0, 0}, {60 + float(i) * 470, 125},
-                                   {440, 90}, palette::action, palette::actionPressed);
+    std::vector<ui::Button*> tabButtons;
+    for (int i = 0; i < 3; ++i)
+        tabButtons.push_back(MakeButton(w, window, tabs[i].name, tabs[i].caption, {0, 0}, {60 + float(i) * 470, 125},
+                                        {440, 90}, palette::action, palette::actionPressed));
+    // The tab of the board on show stands out.
+    auto select = [tabButtons](size_t chosen) {
+        for (size_t k = 0; k < tabButtons.size(); ++k)
+            tabButtons[k]->normalColor = k == chosen ? kTabChosen : palette::action;
+    };
+    for (size_t i = 0; i < tabButtons.size(); ++i) {
         auto show = tabs[i].show;
-        b->addListener([bm, show] { (bm->*show)(); });
+        tabButtons[i]->addListener([bm, show, select, i] {
+            select(i);
+            (bm->*show)();
+        });
     }
-    open->addListener([bm] { bm->ShowLeaderboard(); });
+    select(0);
+    open->addListener([bm, select] {
+        select(0);
+        bm->ShowLeaderboard();
+    });
 
     // The online name: shown on every leaderboard.
     Label(w, window, "NameCaption", Tr("ONLINE NAME"), 36, palette::caption, {0, 0}, {60, 240}, {300, 80},
