@@ -102,6 +102,8 @@ bool parseScript(const std::string& text, const std::string& origin, Script& out
             const std::string raw = restAfter(line, 2);
             if (raw.empty()) return fail("'text' needs the typed text");
             if (!unescapeText(raw, a.text)) return fail("bad %-escape in '" + raw + "'");
+            // Escapes can spell bytes that are no text at all (a lone %C5).
+            if (!engine::utf8::isValid(a.text)) return fail("'" + raw + "' is not UTF-8 text once unescaped");
         } else if (verb == "key") {
             a.kind = ScriptAction::Kind::Key;
             a.arg = restAfter(line, 2);

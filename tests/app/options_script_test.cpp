@@ -140,6 +140,7 @@ TEST(AppScript, ErrorsCarryTheLineNumber) {
         {"1 text\n", "s:1: 'text' needs the typed text"},
         {"1 text 50%2\n", "s:1: bad %-escape in '50%2'"},
         {"1 text %zz\n", "s:1: bad %-escape"},
+        {"1 text ab%C5\n", "s:1: 'ab%C5' is not UTF-8 text once unescaped"},
         {"1 click\n", "s:1: 'click' needs an object path"},
         {"-1 up\n", "s:1: bad time"},
     };
