@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -29,8 +30,10 @@ std::string trim(const std::string& s) {
   return s.substr(begin, s.find_last_not_of(" \t\r") - begin + 1);
 }
 
-// One setting; returns an error text or empty.
-std::string apply(Options& o, const std::string& key, const std::string& value) {
+// One setting; returns an error text or empty. "default_country" and "default-country" name
+// the same setting.
+std::string apply(Options& o, std::string key, const std::string& value) {
+  std::replace(key.begin(), key.end(), '_', '-');
   ServerConfig& c = o.config;
   int64_t n = 0;
   auto number = [&](int64_t low, int64_t high) {
@@ -132,7 +135,8 @@ Runs the game backend: accounts, sessions, statistics and leaderboards over HTTP
   --session-hours N      how long a session lasts (default 24)
   --max-body BYTES       largest request body (default 16384)
   --threads N            requests served at once (default 8)
-  --config FILE          read "key = value" lines with the names above (without --)
+  --config FILE          read "key = value" lines with the names above (without --;
+                         "_" may stand for "-", as in default_country)
   --help                 this text
 )";
 }

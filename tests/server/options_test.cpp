@@ -46,9 +46,9 @@ TEST(ServerOptions, RefusedArguments) {
 TEST(ServerOptions, SettingsFromArgumentsAndFile) {
   auto file = std::filesystem::temp_directory_path() / "hs-options-test.conf";
   std::ofstream(file) << "# deployment\ntitle-id = ABCDE\nstatistic = mass=sum\n"
-                         "statistic = best = max\ndefault-country =\ntrusted-proxy = 10.0.0.1\n";
+                         "statistic = best = max\ndefault_country = GB\ntrusted-proxy = 10.0.0.1\n";
   Options o = parseOptions({"--config", file.string(), "--port=0", "--db", "postgresql://db/hs",
-                            "--session-hours", "2", "--default-country", "TR"});
+                            "--session-hours", "2"});
   std::filesystem::remove(file);
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.config.titleId, "ABCDE");
@@ -56,7 +56,8 @@ TEST(ServerOptions, SettingsFromArgumentsAndFile) {
   EXPECT_EQ(o.config.port, 0);
   EXPECT_EQ(o.config.database, "postgresql://db/hs");
   EXPECT_EQ(o.config.sessionSeconds, 7200);
-  EXPECT_EQ(o.config.defaultCountry, "TR");
+  EXPECT_EQ(o.config.defaultCountry, "GB");
+  EXPECT_EQ(parseOptions({"--default-country", "TR"}).config.defaultCountry, "TR");
   EXPECT_EQ(o.config.trustedProxies, std::vector<std::string>{"10.0.0.1"});
   EXPECT_TRUE(parseOptions({"--help"}).help);
 }
