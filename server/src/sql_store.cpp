@@ -1,3 +1,4 @@
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -203,6 +204,9 @@ class SqlStore final : public Store {
  private:
   template <typename F>
   std::invoke_result_t<F, SqlConnection&> transaction(bool write, F&& body) {
+    // SQLite takes one writer at a time; queueing them here spares them its sleeping retries.
+    std::unique_lock<std::mutex> writer;
+    if (write && pool_->dialect() == Dialect::Sqlite) writer = std::unique_lock(sqliteWriter_);
     std::unique_ptr<SqlConnection> c = pool_->acquire();
     struct Return {
       SqlPool& pool;
@@ -254,6 +258,7 @@ class SqlStore final : public Store {
   }
 
   std::unique_ptr<SqlPool> pool_;
+  std::mutex sqliteWriter_;
 };
 
 }  // namespace
