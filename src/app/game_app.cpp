@@ -14,12 +14,16 @@
 #include "app/recorder.h"
 #include "app/script.h"
 #include "app/step_pacer.h"
+#include "engine/ads/ad_viewer.h"
+#include "engine/ads/house_ads.h"
+#include "engine/analytics/local_analytics.h"
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/sdl_platform.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
+#include "engine/core/system_memory.h"
 #include "engine/core/world.h"
 #include "engine/device/open_url.h"
 #include "engine/device/screen_capture.h"
@@ -100,6 +104,7 @@ nlohmann::ordered_json buildDump(engine::World& world, uint64_t seed, const Game
     j["openedUrls"] = engine::UrlOpener::opened();
     j["game"] = hooks.dumpGame ? hooks.dumpGame() : nlohmann::ordered_json::object();
     if (hooks.dumpBackend) j["backend"] = hooks.dumpBackend();
+    for (const auto& [name, section] : hooks.dumpSections) j[name] = section ? section() : nullptr;
     return j;
 }
 }  // namespace
@@ -172,6 +177,7 @@ int runGame(const Options& o, GameHooks hooks) {
     if (hooks.openProfile) hooks.openProfile(dataDir);
     engine::ScreenCapture::setFolder((std::filesystem::path(dataDir) / "screenshots").string());
 
+    engine::SystemMemory::setProvider(engine::sdl::systemRamMegabytes);
     std::unique_ptr<engine::Platform> platform;
     if (o.headless) {
         platform = engine::headless::createPlatform();
@@ -207,6 +213,18 @@ int runGame(const Options& o, GameHooks hooks) {
             [&](const std::string& path, std::string& err) { return platform->screenshot(world, path, err); },
             [&](int& w, int& h) { platform->pixelSize(w, h); },
         });
+        engine::LocalAnalytics analytics(dataDir, engine::Settings::get("analytics_url"));
+        engine::Analytics::setService(&analytics);
+        if (!o.headless)
+            engine::sdl::watchBackground([&analytics](bool away) { away ? analytics.appPaused() : analytics.appResumed(); });
+        engine::HouseAds houseAds;
+        if (hooks.houseAdCreatives) houseAds.setCreatives(hooks.houseAdCreatives());
+        houseAds.attach(world);
+        engine::Ads::setService(&houseAds);
+        // Without a player, a simulated viewer deals with the advertisements.
+        std::optional<engine::AdViewer> viewer;
+        if (o.headless && o.scriptFile.empty())
+            viewer.emplace(houseAds, o.ads == "close" ? engine::AdViewer::Mode::Close : engine::AdViewer::Mode::Watch);
         if (hooks.registerScenes) hooks.registerScenes(world);
         world.loadSceneNow("Loader");
 
@@ -227,6 +245,7 @@ int runGame(const Options& o, GameHooks hooks) {
                 return false;
             }
             if (hooks.beforeStep) hooks.beforeStep(world);
+            if (viewer) viewer->step();
             world.step();
             if (!dumps.empty()) {
                 const nlohmann::ordered_json state = buildDump(world, seed, hooks);
@@ -293,6 +312,10 @@ int runGame(const Options& o, GameHooks hooks) {
         }
         if (hooks.flushProfile) hooks.flushProfile();
         engine::ScreenCapture::setBackend({});
+        engine::Ads::setService(nullptr);
+        houseAds.detach();
+        engine::Analytics::setService(nullptr);
+        engine::sdl::watchBackground(nullptr);
         world.removeSystem(&router);
         world.removeSystem(&webPoll);
     }

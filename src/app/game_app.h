@@ -2,6 +2,8 @@
 // The program: picks the backend, opens the profile, runs the fixed-step loop.
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 
 namespace engine {
 class World;
+struct HouseCreative;
 }
 
 namespace app {
@@ -22,6 +25,10 @@ struct GameHooks {
     std::function<nlohmann::ordered_json()> dumpGame;  // the "game" object
     std::function<nlohmann::ordered_json()> dumpBackend;  // the "backend" object
     std::function<void(engine::World&)> beforeStep;    // drivers that act as a player would
+    // Objects of the dump after "game", one per service, in order.
+    std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> dumpSections;
+    // What the local house advertisements show.
+    std::function<std::vector<engine::HouseCreative>()> houseAdCreatives;
 };
 
 // Returns the process exit code: 0 done, 1 could not run, 2 bad input.

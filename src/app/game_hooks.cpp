@@ -13,6 +13,9 @@
 #include "scenes/main_scene.h"
 #include "scenes/review_card.h"
 #include "services/backend_dump.h"
+#include "services/ad_network_manager.h"
+#include "services/analytics_manager.h"
+#include "services/house_ad_creatives.h"
 
 namespace app {
 
@@ -43,8 +46,12 @@ GameHooks gameHooks(const Options& o) {
     };
     h.dumpGame = dumpGame;
     h.dumpBackend = dumpBackend;
+    h.dumpSections.emplace_back("ads", AdNetworkManager::DumpOrNull);
+    h.dumpSections.emplace_back("analytics", AnalyticsManager::Dump);
+    h.houseAdCreatives = HouseAdCreatives;
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
+    if (driver) driver->takeAdvertised(!o.ads.empty());
     auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;
     if (driver || pilot) {
         h.beforeStep = [driver, pilot](engine::World&) {

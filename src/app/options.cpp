@@ -100,6 +100,13 @@ const std::vector<OptionSpec>& optionTable() {
              o.autoplay = true;
              return std::string();
          }},
+        {"--ads", "watch|close", "--start takes the advertised choices; headless, advertisements\n"
+                                 "                      are watched to their end or closed at once",
+         [](Options& o, const std::string& v) {
+             if (v != "watch" && v != "close") return "knows only 'watch' and 'close', not '" + v + "'";
+             o.ads = v;
+             return std::string();
+         }},
         {"--help", nullptr, "this text",
          [](Options& o, const std::string&) {
              o.help = true;

@@ -20,6 +20,7 @@ struct Options {
     std::string start;  // "quick" or "br": play that mode one match after another
     std::string lang;   // interface language at start; empty: the "language" setting
     bool autoplay = false;
+    std::string ads;  // "watch" or "close": what a run without a player does with advertisements
     bool help = false;
 };
 

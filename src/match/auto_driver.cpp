@@ -1,5 +1,6 @@
 #include "match/auto_driver.h"
 
+#include "engine/ads/ad_service.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
@@ -55,10 +56,21 @@ void MatchAutoDriver::step() {
 
     // The store's review card: not now.
     if (press(kReviewNotNow)) return;
-    if (press(kPlainStartButton)) {
-        ++_plainPresses;
+    if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) {
+        if (_takeAdvertised && !_adTried) {
+            _adTried = true;
+            _adFrame = w.frameCount();
+            if (press(kRewardedStartButton)) ++_rewardedPresses;
+            return;
+        }
+        // The advertisement is up, or its reward comes with the next frame.
+        engine::AdService* ads = engine::Ads::service();
+        if (ads && ads->covering()) _adFrame = w.frameCount();
+        if (w.frameCount() <= _adFrame + 1) return;
+        if (press(kPlainStartButton)) ++_plainPresses;
         return;
     }
+    _adTried = false;
     // No connection: close the notice; the next frame tries again from the menu.
     if (press(kNoInternetClose)) return;
     if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) return;

@@ -28,6 +28,7 @@
 #include "progression/prefs.h"
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
+#include "services/analytics_manager.h"
 #include "services/post_to_leaderboard.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
@@ -436,6 +437,7 @@ engine::Sequence GameManager::GameOver() {
     if (battleRoyale && guiManager) guiManager->ShowBRResultPopUp();
     if (guiManager) guiManager->SetEndGameUI();
     if (TerrainManager) TerrainManager->SetTerrain();
+    if (AnalyticsManager::instance) AnalyticsManager::instance->SendLevelFinishEvent();
     // The battle royale's result popup goes on to the roulette when it is closed.
     if (!battleRoyale) EndOfMatchBridge();
 }

@@ -1,6 +1,7 @@
 #include "scenes/main_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"
 #include "services/store_review_prompt.h"
+#include "services/ad_controller.h"
+#include "services/ad_network_manager.h"
+#include "services/analytics_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 #include "ui/vibration_manager.h"
@@ -145,6 +149,9 @@ void buildMainScene(World& w) {
     gm->myCamera = cam;
 
     // Persistent managers keep the first copy; a later one removes itself.
+    Node(w, "InitManager", nullptr)->AddComponent<InitManager>();
+    Node(w, "AdNetworkManager", nullptr)->AddComponent<AdNetworkManager>();
+    Node(w, "AnalyticsManager", nullptr)->AddComponent<AnalyticsManager>();
     Node(w, "AudioManager", nullptr)->AddComponent<AudioManager>();
     Node(w, "VibrationManager", nullptr)->AddComponent<VibrationManager>();
     Node(w, "Screenshot", nullptr)->AddComponent<Screenshot>();
@@ -438,10 +445,14 @@ void buildMainScene(World& w) {
     }
 
     // Popups.
+    auto* ads = Node(w, "adController", nullptr)->AddComponent<adController>();
     {
         GameObject* p = Popup(w, canvasObj, "DoubleMassPopup", Tr("READY TO PLAY?"),
-                              Tr("Eat pellets to grow, cut the others with your head."));
-        ui::Button* plain = MakeButton(w, p, "PlainStartButton", Tr("PLAY"), {0.5f, 0.5f}, {0, 150}, {480, 130},
+                              Tr("Watch a short video to start much longer, or just play."), {1000, 660});
+        ui::Button* rewarded = MakeButton(w, p, "RewardedStartButton", Tr("WATCH VIDEO: BIG START"), {0.5f, 0.5f},
+                                          {0, 110}, {760, 120}, palette::gold, Color::rgb(0xc99a22));
+        rewarded->addListener([ads] { ads->ShowIncentivizedAdForDoubleMass(); });
+        ui::Button* plain = MakeButton(w, p, "PlainStartButton", Tr("PLAY"), {0.5f, 0.5f}, {0, 250}, {400, 100},
                                        palette::play, palette::playPressed);
         plain->addListener([p] {
             p->SetActive(false);
@@ -456,6 +467,30 @@ void buildMainScene(World& w) {
                                        palette::action, palette::actionPressed);
         close->addListener([p] { p->SetActive(false); });
         gm->noInternetPopup = p;
+    }
+    {
+        ui::Button* video = MakeButton(w, menu, "FreeCoinsButton", Tr("+25 FREE"), {1, 0}, {-30, 160}, {320, 100},
+                                       palette::gold, Color::rgb(0xc99a22));
+        video->addListener([ads] { ads->ShowIncentivizedAdForCoin(); });
+        gui->videoButton = video->gameObject();
+
+        GameObject* p = Popup(w, canvasObj, "EarnedCoinPopup", Tr("+25 COINS"), Tr("Thanks for watching! Spend them in the shop."));
+        GameObject* burst = Node(w, "CoinBurst", p);
+        Place(burst, {0.5f, 0.5f}, {0, -40}, {0, 0});
+        for (int i = 0; i < 10; ++i) {
+            GameObject* coin = Node(w, "Coin" + std::to_string(i), burst);
+            float a = float(i) * 0.6283185f;
+            Place(coin, {0.5f, 0.5f}, {std::cos(a) * 700.0f, std::sin(a) * 400.0f}, {70, 70});
+            auto* img = coin->AddComponent<ui::Image>();
+            img->setSprite(Art("circle"));
+            img->setColor(palette::gold);
+            img->raycastTarget = false;
+        }
+        ui::Button* close = MakeButton(w, p, "CloseButton", Tr("GREAT"), {0.5f, 0.5f}, {0, 150}, {400, 130},
+                                       palette::play, palette::playPressed);
+        close->addListener([gui] { gui->CloseEarnedCoinPopUp(); });
+        gui->earndCoinPopUp = p;
+        gui->coinParticleEarndVideo = burst;
     }
     {
         GameObject* l = Node(w, "Loader", canvasObj);
@@ -475,7 +510,7 @@ void buildMainScene(World& w) {
 
     // What a fresh scene hides until the match asks for it.
     for (GameObject* o : {gm->redTimer, gm->skull, gm->fader, gm->faderBossFight, gm->winBoss, gm->doubleMassPopup,
-                          gm->noInternetPopup, gm->loader, gui->timer, gm->panelBR, hud})
+                          gm->noInternetPopup, gui->earndCoinPopUp, gm->loader, gui->timer, gm->panelBR, hud})
         o->SetActive(false);
 }
 

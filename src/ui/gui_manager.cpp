@@ -9,6 +9,7 @@
 #include "progression/params.h"
 #include "progression/skin_manager.h"
 #include "services/store_review_prompt.h"
+#include "services/rewarded_placements.h"
 
 namespace {
 void Write(engine::ui::Text* t, int value) {
@@ -17,8 +18,13 @@ void Write(engine::ui::Text* t, int value) {
 bool UseSkinManager() { return SkinManager::instance && SkinManager::instance->useSkinManager; }
 }  // namespace
 
+void GUiManager::Awake() { RewardedPlacements::SetOwner(3, this, [this] { AfterEarnCoinWithVideo(); }); }
+
+void GUiManager::OnDestroy() { RewardedPlacements::ClearOwner(3, this); }
+
 void GUiManager::Start() {
     CheckFirstLogin();
+    engine::setActive(earndCoinPopUp, false);
     Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
     Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
     engine::setActive(battleRoyalePopup, false);
@@ -65,11 +71,44 @@ void GUiManager::ShowRoulettePopUp() {
     // No roulette yet: straight on to what follows it.
     if (GameManager::instance) GameManager::instance->EndOfMatchBridge();
 }
+void GUiManager::AfterEarnCoinWithVideo() {
+    engine::setActive(earndCoinPopUp, true);
+    if (coinParticleEarndVideo) {
+        // Each coin flies from the middle to where the scene placed it.
+        const auto& coins = coinParticleEarndVideo->children();
+        if (_coinHomes.size() != coins.size()) {
+            _coinHomes.clear();
+            for (auto& coin : coins) {
+                auto* rt = coin->GetComponent<engine::ui::RectTransform>();
+                _coinHomes.push_back(rt ? rt->anchoredPosition : engine::Vec2{});
+            }
+        }
+        for (size_t i = 0; i < coins.size(); ++i) {
+            engine::GameObject* coin = coins[i].get();
+            auto* rt = coin->GetComponent<engine::ui::RectTransform>();
+            if (!rt) continue;
+            engine::Vec2 target = _coinHomes[i];
+            engine::ui::Tween::kill(coin);
+            rt->anchoredPosition = {0, 0};
+            coin->transform.setLocalScale({0, 0, 1});
+            engine::ui::Tween::move(coin, target, 0.6f);
+            engine::ui::Tween::scale(coin, {1, 1, 1}, 0.6f);
+        }
+    }
+    Items::setCoinCountPlayerHas(Items::coinCountPlayerHas() + kCoinsForVideo);
+}
+
+void GUiManager::SetVideoButton(bool isOpen) { engine::setActive(videoButton, isOpen); }
+
+void GUiManager::CloseEarnedCoinPopUp() { engine::setActive(earndCoinPopUp, false); }
 
 void GUiManager::remapReferences(const engine::CloneMap& m) {
     mainMenuPanel = m.map(mainMenuPanel);
     InGameMenuPanel = m.map(InGameMenuPanel);
     coinInterface = m.map(coinInterface);
+    videoButton = m.map(videoButton);
+    earndCoinPopUp = m.map(earndCoinPopUp);
+    coinParticleEarndVideo = m.map(coinParticleEarndVideo);
     scoreInGameTxt = m.map(scoreInGameTxt);
     maxScoreInGameTxt = m.map(maxScoreInGameTxt);
     higheScoreEndGameTxt = m.map(higheScoreEndGameTxt);

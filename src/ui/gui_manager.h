@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 
 namespace engine::ui {
 class Text;
@@ -18,6 +19,9 @@ public:
     engine::GameObject* mainMenuPanel = nullptr;
     engine::GameObject* InGameMenuPanel = nullptr;
     engine::GameObject* coinInterface = nullptr;
+    engine::GameObject* videoButton = nullptr;  // the free-coins advertisement control
+    // ---- popups
+    engine::GameObject* earndCoinPopUp = nullptr;
     // ---- score labels
     engine::ui::Text* scoreInGameTxt = nullptr;
     engine::ui::Text* maxScoreInGameTxt = nullptr;
@@ -39,8 +43,14 @@ public:
     std::vector<engine::GameObject*> objToHide;  // hidden until the first match is finished
     engine::GameObject* timer = nullptr;         // the in-match timer display
     ::StoreReviewPrompt* StoreReviewPrompt = nullptr;
+    // ---- coins: a burst of coin images (the children) that fly out of the middle
+    engine::GameObject* coinParticleEarndVideo = nullptr;
 
+    static constexpr int kCoinsForVideo = 25;
+
+    void Awake() override;
     void Start() override;  // the menus' start-up
+    void OnDestroy() override;
 
     void SetStartGameUI();
     void SetEndGameUI();
@@ -49,6 +59,13 @@ public:
     void HideBRResultPopUp();  // the result popup's control: on to the roulette
     void ShowRoulettePopUp();
     void PlayEatAudio() {}
+    // The reward of the free-coins video: the earned-coins popup, its coins and 25 coins.
+    void AfterEarnCoinWithVideo();
+    void SetVideoButton(bool isOpen);
+    void CloseEarnedCoinPopUp();
 
     void remapReferences(const engine::CloneMap& m) override;
+
+private:
+    std::vector<engine::Vec2> _coinHomes;  // where the scene placed each coin
 };

@@ -11,8 +11,9 @@ using namespace app;
 
 TEST(AppOptions, GoodCommandLines) {
     auto r = parseOptions({"--headless", "--frames", "300", "--seed", "7", "--dump", "out.json", "--start", "quick",
-                           "--autoplay", "--lang", "Korean"});
+                           "--autoplay", "--lang", "Korean", "--ads", "close"});
     ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.ads, "close");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(*r.options.frames, 300);
     EXPECT_EQ(*r.options.seed, 7u);
@@ -36,6 +37,7 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
         {{"--dump", "--headless"}, "needs a value"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--start", "royale"}, "--start"},
+        {{"--ads", "skip"}, "--ads knows only 'watch' and 'close'"},
         {{"--seconds", "1", "--frames", "2"}, "not both"},
         {{"--lang", "english"}, "--lang knows English, German"},
         {{"--lang", "Klingon"}, "not 'Klingon'"},

@@ -243,3 +243,30 @@ TEST_F(ProgramTest, ScriptDumpActionWritesAMidRunState) {
     EXPECT_EQ(j["frame"], 60);
     EXPECT_EQ(j["scene"], "Loader");
 }
+
+// Two quick matches with the advertised start: the first match of a profile has no offer, the
+// second is started by a watched video; the events reach the analytics file in their order.
+TEST_F(ProgramTest, QuickMatchesWithWatchedAdvertisementsReportTheirEvents) {
+    std::ofstream(dir / "ads.cfg") << "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef\n"
+                                      "device_memory_mb = 4096\n";
+    auto r = runProgram("--headless --seconds 300 --seed 3 --start quick --autoplay --ads watch --settings " +
+                        p("ads.cfg") + " --data-dir " + p("data") + " --dump " + p("out.json"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto dump = nlohmann::json::parse(readFile(dir / "out.json"));
+    EXPECT_TRUE(dump["ads"]["bannerShown"]);
+    EXPECT_GE(dump["ads"]["rewardedStarted"].get<int>(), 1);
+    EXPECT_EQ(dump["ads"]["placement"], 1);
+
+    std::vector<std::string> events;
+    std::istringstream lines(readFile(dir / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        auto e = nlohmann::json::parse(line);
+        events.push_back(e["event"].get<std::string>() + " " + e["parameters"].get<std::string>());
+    }
+    ASSERT_GE(events.size(), 3u) << r.output;
+    EXPECT_EQ(events[0], "Battle finish {\"Count\":1}");
+    EXPECT_EQ(events[1], "ADS Rewarded watched {\"placement\":\"ADS Double Mass\"}");
+    EXPECT_EQ(events[2], "Battle finish {\"Count\":2}");
+    ASSERT_EQ(dump["analytics"]["events"].size(), events.size()) << "the dump lists the same events";
+    EXPECT_EQ(dump["analytics"]["events"][1]["parameters"], "{\"placement\":\"ADS Double Mass\"}");
+}

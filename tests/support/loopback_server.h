@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -23,9 +24,32 @@ public:
         std::string headers;  // extra header lines, each ending in \r\n
         std::chrono::milliseconds delay{0};
     };
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string head;  // the request line and header lines
+        std::string body;
+        // A header's value (the name in any case), or "".
+        std::string header(const std::string& name) const {
+            std::string lower = lowered(head), key = "\r\n" + lowered(name) + ":";
+            size_t at = lower.find(key);
+            if (at == std::string::npos) return "";
+            size_t from = head.find_first_not_of(' ', at + key.size());
+            size_t end = head.find("\r\n", from);
+            return head.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        }
+        static std::string lowered(std::string s) {
+            for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        }
+    };
     using Handler = std::function<Reply(const std::string& path)>;
+    using RequestHandler = std::function<Reply(const Request& request)>;
 
     explicit LoopbackServer(Handler handler, std::chrono::milliseconds lifetime = std::chrono::seconds(10))
+        : LoopbackServer(RequestHandler([h = std::move(handler)](const Request& r) { return h(r.path); }), lifetime) {}
+
+    explicit LoopbackServer(RequestHandler handler, std::chrono::milliseconds lifetime = std::chrono::seconds(10))
         : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -76,12 +100,24 @@ private:
             if (n <= 0) return;
             request.append(buf, static_cast<size_t>(n));
         }
+        Request req;
+        size_t headEnd = request.find("\r\n\r\n");
+        req.head = request.substr(0, headEnd);
+        req.body = headEnd == std::string::npos ? "" : request.substr(headEnd + 4);
         size_t sp1 = request.find(' ');
         size_t sp2 = request.find(' ', sp1 + 1);
-        std::string path = sp1 == std::string::npos || sp2 == std::string::npos
-                               ? "/"
-                               : request.substr(sp1 + 1, sp2 - sp1 - 1);
-        Reply r = handler_(path);
+        req.method = sp1 == std::string::npos ? "" : request.substr(0, sp1);
+        req.path = sp1 == std::string::npos || sp2 == std::string::npos ? "/" : request.substr(sp1 + 1, sp2 - sp1 - 1);
+        size_t length = 0;
+        if (std::string cl = req.header("Content-Length"); !cl.empty()) length = std::stoul(cl);
+        while (alive() && req.body.size() < length) {
+            pollfd p{c, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = recv(c, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            req.body.append(buf, static_cast<size_t>(n));
+        }
+        Reply r = handler_(req);
         for (auto end = std::chrono::steady_clock::now() + r.delay; alive() && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
@@ -90,7 +126,7 @@ private:
         send(c, out.data(), out.size(), MSG_NOSIGNAL);
     }
 
-    Handler handler_;
+    RequestHandler handler_;
     std::chrono::steady_clock::time_point deadline_;
     int fd_ = -1;
     int port_ = 0;

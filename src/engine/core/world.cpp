@@ -416,10 +416,6 @@ void World::runActionQueue() {
 
 void World::step() {
     ++_frame;
-    _deltaTime = kStep * _timeScale;
-    _time += double(_deltaTime);
-    _unscaledTime += double(kStep);
-
     _pointers.swap(_pendingPointers);
     _pendingPointers.clear();
     _keys.swap(_pendingKeys);
@@ -435,6 +431,18 @@ void World::step() {
     _pendingHolds.clear();
     if (_pendingStick) _stick = *_pendingStick;
     _pendingStick.reset();
+
+    if (_hold && _hold->holding()) {
+        ++_heldFrames;
+        for (size_t i = 0; i < _systems.size(); ++i)
+            if (_systems[i]->runsWhileHeld()) _systems[i]->frameStart();
+        _hold->heldStep();
+        return;
+    }
+
+    _deltaTime = kStep * _timeScale;
+    _time += double(_deltaTime);
+    _unscaledTime += double(kStep);
 
     runActionQueue();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->frameStart();

@@ -21,6 +21,18 @@ public:
     virtual ~FrameSystem() = default;
     virtual void frameStart() {}  // after the action queue, before behaviours
     virtual void lateUpdate() {}  // after behaviours, sequences and callbacks
+    virtual bool runsWhileHeld() const { return false; }  // serves a cover that holds the game
+};
+
+// Something that can cover the game and hold it, as a phone's engine holds a covered app (a
+// full-screen advertisement). While it holds, a step runs only the systems that serve it and
+// then heldStep(): behaviours, sequences, timed callbacks, the action queue and the game
+// clock stand still. The time scale is not touched.
+class FrameHold {
+public:
+    virtual ~FrameHold() = default;
+    virtual bool holding() const = 0;
+    virtual void heldStep() = 0;
 };
 
 class World {
@@ -72,7 +84,8 @@ public:
     float unscaledDeltaTime() const { return kStep; }
     double time() const { return _time; }
     double unscaledTime() const { return _unscaledTime; }
-    long long frameCount() const { return _frame; }
+    long long frameCount() const { return _frame; }  // every step, held ones included
+    long long heldFrames() const { return _heldFrames; }
     float timeScale() const { return _timeScale; }
     void setTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
     int targetFrameRate() const { return _targetFrameRate; }
@@ -86,6 +99,8 @@ public:
     // them by these hooks; a renderer calls prepareDraw() before it draws. Process-wide.
     static void addDrawHook(void (*hook)());
     static void prepareDraw();
+    void setHold(FrameHold* h) { _hold = h; }
+    FrameHold* hold() const { return _hold; }
 
     // ---- input, fed by the backend before step()
     void pushPointer(const PointerEvent& e) { _pendingPointers.push_back(e); }
@@ -174,6 +189,8 @@ private:
     double _time = 0;
     double _unscaledTime = 0;
     long long _frame = 0;
+    long long _heldFrames = 0;
+    FrameHold* _hold = nullptr;
     float _timeScale = 1;
     int _targetFrameRate = 60;
 

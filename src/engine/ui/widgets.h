@@ -232,6 +232,7 @@ private:
 class PointerRouter : public FrameSystem {
 public:
     void frameStart() override;
+    bool runsWhileHeld() const override { return true; }  // a covering advertisement takes taps
     // The topmost handler under a point, or null.
     static PointerHandler* hit(Vec2 point);
     // Draw-order walk of every active widget under screen-space canvases.

@@ -1,5 +1,6 @@
 #pragma once
 // The SDL2 window backend, and offscreen rendering that needs no display.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ bool startAudio(std::string& error);
 
 // Opens an address in the desktop's browser (SDL_OpenURL). False with the reason on failure.
 bool openUrl(const std::string& url, std::string& error);
+
+// Calls onChange(true) when the app goes to the background (or the window is minimised)
+// and onChange(false) when it comes back; an empty function stops the calls.
+void watchBackground(std::function<void(bool)> onChange);
+
+// The machine's memory in megabytes (needs no display).
+int systemRamMegabytes();
 
 // Rumbles the first connected game controller (strength 0..1); nothing without one.
 void rumble(float strength, int ms);
