@@ -233,7 +233,7 @@ TEST(AppSettings, WrongValuesFallBackToTheDefaultWithAWarning) {
         {"connectivity_check_timeout = 0x10", "connectivity_check_timeout", "4", "not '0x10'"},
         {"connectivity_check_timeout = 2.5", "connectivity_check_timeout", "2.5", ""},
         {"connectivity_check_url = ftp://127.0.0.1/", "connectivity_check_url", "",
-         "setting 'connectivity_check_url' needs an http:// or https:// address"},
+         "setting 'connectivity_check_url' needs an http:// or https:// address, not 'ftp://127.0.0.1/'; left unset"},
         {"connectivity_check_url = HTTPS://127.0.0.1/ok", "connectivity_check_url", "HTTPS://127.0.0.1/ok", ""},
         {"store_page_url = javascript:alert(1)", "store_page_url", "", "setting 'store_page_url' needs an http"},
         {"connectivity_check_url =", "connectivity_check_url", "", ""},

@@ -101,8 +101,10 @@ void Settings::loadFromText(const std::string& text, const std::string& origin) 
         std::string problem = problemWith(known->check, value);
         if (!problem.empty()) {
             if (!known->secret) problem += ", not '" + value + "'";
-            Log::warning(where + "setting '" + key + "' " + problem + "; using the default" +
-                         (known->secret || known->defaultValue.empty() ? "" : " '" + known->defaultValue + "'"));
+            std::string fallback = known->defaultValue.empty() ? "left unset"
+                                   : known->secret           ? "using the default"
+                                                             : "using the default '" + known->defaultValue + "'";
+            Log::warning(where + "setting '" + key + "' " + problem + "; " + fallback);
             g_values.erase(key);
             continue;
         }
