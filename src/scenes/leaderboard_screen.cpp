@@ -149,24 +149,7 @@ BackendManager* buildLeaderboardScreen(World& w, GameObject* canvas, GameObject*
     // The online name: shown on every leaderboard.
     Label(w, window, "NameCaption", Tr("ONLINE NAME"), 36, palette::caption, {0, 0}, {60, 240}, {300, 80},
           ui::TextAnchor::MiddleLeft);
-    {
-        GameObject* field = Node(w, "NameField", window);
-        Place(field, {0, 0}, {370, 240}, {460, 80});
-        auto* bg = Panel(field, Color::rgb(0xf4f8fb, 0.95f), true);
-        auto* input = field->AddComponent<ui::InputField>();
-        input->targetGraphic = bg;
-        input->normalColor = Color::rgb(0xf4f8fb, 0.95f);
-        input->pressedColor = Color::rgb(0xdce9f2);
-        ui::Text* placeholder =
-            Label(w, field, "Placeholder", Tr("Online name"), 38, Color::rgb(0x7b93a6), {0.5f, 0.5f}, {0, 0}, {440, 76});
-        placeholder->outline = Color(0, 0, 0, 0);
-        ui::Text* typed = Label(w, field, "Text", "", 38, Color::rgb(0x10263a), {0.5f, 0.5f}, {0, 0}, {440, 76});
-        typed->outline = Color(0, 0, 0, 0);
-        typed->richText = false;
-        input->placeholder = placeholder;
-        input->textComponent = typed;
-        bm->inputName = input;
-    }
+    bm->inputName = TextField(w, window, "NameField", Tr("Online name"), {0, 0}, {370, 240}, {460, 80}, 38);
     ui::Button* save = MakeButton(w, window, "SaveNameButton", Tr("SAVE"), {0, 0}, {860, 240}, {220, 80}, palette::play,
                                   palette::playPressed);
     save->addListener([bm] { bm->UpdateName(bm->inputName ? bm->inputName->text() : std::string()); });

@@ -247,22 +247,9 @@ void buildMainScene(World& w) {
     auto* names = menu->AddComponent<nameScript>();
     gm->names = names;
     {
-        GameObject* field = Node(w, "NameField", menu);
-        Place(field, {0.5f, 0.45f}, {0, 0}, {640, 110});
-        auto* bg = Panel(field, Color::rgb(0xf4f8fb, 0.95f), true);
-        auto* input = field->AddComponent<ui::InputField>();
-        input->targetGraphic = bg;
-        input->normalColor = Color::rgb(0xf4f8fb, 0.95f);
-        input->pressedColor = Color::rgb(0xdce9f2);
+        ui::InputField* input =
+            TextField(w, menu, "NameField", Tr("Your name"), {0.5f, 0.45f}, {0, 0}, {640, 110}, 48);
         input->characterLimit = 16;
-        ui::Text* placeholder = Label(w, field, "Placeholder", Tr("Your name"), 48, Color::rgb(0x7b93a6), {0.5f, 0.5f},
-                                      {0, 0}, {600, 100});
-        placeholder->outline = Color(0, 0, 0, 0);
-        ui::Text* typed = Label(w, field, "Text", "", 48, Color::rgb(0x10263a), {0.5f, 0.5f}, {0, 0}, {600, 100});
-        typed->outline = Color(0, 0, 0, 0);
-        typed->richText = false;
-        input->placeholder = placeholder;
-        input->textComponent = typed;
         names->nameText = input;
     }
     {

@@ -78,6 +78,26 @@ ui::Button* MakeButton(World& w, GameObject* parent, const std::string& name, co
     return b;
 }
 
+ui::InputField* TextField(World& w, GameObject* parent, const std::string& name, const std::string& placeholder,
+                          Vec2 anchor, Vec2 pos, Vec2 size, int fontSize) {
+    GameObject* field = Node(w, name, parent);
+    Place(field, anchor, pos, size);
+    auto* bg = Panel(field, Color::rgb(0xf4f8fb, 0.95f), true);
+    auto* input = field->AddComponent<ui::InputField>();
+    input->targetGraphic = bg;
+    input->normalColor = Color::rgb(0xf4f8fb, 0.95f);
+    input->pressedColor = Color::rgb(0xdce9f2);
+    Vec2 box{size.x - 40, size.y - 10};
+    ui::Text* hint = Label(w, field, "Placeholder", placeholder, fontSize, Color::rgb(0x7b93a6), {0.5f, 0.5f}, {0, 0}, box);
+    hint->outline = Color(0, 0, 0, 0);
+    ui::Text* typed = Label(w, field, "Text", "", fontSize, Color::rgb(0x10263a), {0.5f, 0.5f}, {0, 0}, box);
+    typed->outline = Color(0, 0, 0, 0);
+    typed->richText = false;
+    input->placeholder = hint;
+    input->textComponent = typed;
+    return input;
+}
+
 GameObject* Popup(World& w, GameObject* canvas, const std::string& name, const std::string& title,
                   const std::string& body, Vec2 windowSize) {
     GameObject* p = Node(w, name, canvas);

@@ -59,6 +59,11 @@ engine::ui::Button* MakeButton(engine::World& w, engine::GameObject* parent, con
                                const std::string& caption, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
                                engine::Color normal, engine::Color pressed);
 
+// A light text field with a placeholder; the typed text is child "Text".
+engine::ui::InputField* TextField(engine::World& w, engine::GameObject* parent, const std::string& name,
+                                  const std::string& placeholder, engine::Vec2 anchor, engine::Vec2 pos,
+                                  engine::Vec2 size, int fontSize);
+
 // A full-screen popup: a dimmed backdrop that takes the touches and a centred window
 // with a title and a wrapped body text. Returns the popup's root, tagged as a screen; its
 // window is child "Window".

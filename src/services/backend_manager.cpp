@@ -1,5 +1,6 @@
 #include "services/backend_manager.h"
 
+#include <functional>
 #include <random>
 
 #include "engine/core/log.h"
@@ -71,6 +72,34 @@ void KeepCredentials(const std::string& email, const std::string& password) {
     Prefs::Save();
 }
 
+// The display name and the public "TheName" user data, sent together without waiting.
+// keepAsPlayerName: a saved display name also becomes "PlayerName". afterData runs once the
+// user data is answered, saved or not.
+void SendName(const std::string& name, bool keepAsPlayerName, std::function<void(bool saved)> afterData) {
+    auto& backend = Backend::client();
+    backend.updateDisplayName(
+        name,
+        [name, keepAsPlayerName] {
+            Log::info("Title Display name updated successfully");
+            if (!keepAsPlayerName) return;
+            Prefs::SetString("PlayerName", name);
+            Prefs::Save();
+        },
+        [](const BackendError& e) { Log::warning("Title Display name updated error" + e.code); });
+    backend.updateUserData(
+        {{"TheName", name}}, true,
+        [afterData] {
+            Log::info("Data updated successfull ");
+            Prefs::SetInt("Registered", 1);
+            Prefs::Save();
+            if (afterData) afterData(true);
+        },
+        [afterData](const BackendError& e) {
+            Log::warning("Data updated error " + e.message);
+            if (afterData) afterData(false);
+        });
+}
+
 void SetInteractable(const std::vector<engine::ui::Button*>& buttons, bool on) {
     for (engine::ui::Button* b : buttons)
         if (b) b->interactable = on;
@@ -134,19 +163,9 @@ void BackendManager::ContinueSignUp() {
         [this, alive, email, password, name, id] {
             Log::info("Registered new player " + id);
             KeepCredentials(email, password);
-            auto& backend = Backend::client();
-            backend.updateDisplayName(
-                name, [] { Log::info("Title Display name updated successfully"); },
-                [](const BackendError& e) { Log::warning("Title Display name updated error" + e.code); });
-            backend.updateUserData(
-                {{"TheName", name}}, true,
-                [this, alive] {
-                    Log::info("Data updated successfull ");
-                    Prefs::SetInt("Registered", 1);
-                    Prefs::Save();
-                    if (*alive && inputName) inputName->setText(Prefs::GetString("PlayerName"));
-                },
-                [](const BackendError& e) { Log::warning("Data updated error " + e.message); });
+            SendName(name, false, [this, alive](bool saved) {
+                if (saved && *alive && inputName) inputName->setText(Prefs::GetString("PlayerName"));
+            });
             if (*alive) LoginWithEmail(true);
         },
         // Nothing is kept: the next start creates another account.
@@ -200,27 +219,9 @@ void BackendManager::UpdateName(const std::string&) {
     engine::setActive(loaderName, true);
     std::string name = inputName ? inputName->text() : std::string();
     auto alive = _alive;
-    auto& backend = Backend::client();
-    backend.updateDisplayName(
-        name,
-        [name] {
-            Log::info("Title Display name updated successfully");
-            Prefs::SetString("PlayerName", name);
-            Prefs::Save();
-        },
-        [](const BackendError& e) { Log::warning("Title Display name updated error" + e.code); });
-    backend.updateUserData(
-        {{"TheName", name}}, true,
-        [this, alive] {
-            Log::info("Data updated successfull ");
-            Prefs::SetInt("Registered", 1);
-            Prefs::Save();
-            if (*alive) engine::setActive(loaderName, false);
-        },
-        [this, alive](const BackendError& e) {
-            Log::warning("Data updated error " + e.message);
-            if (*alive) engine::setActive(loaderName, false);
-        });
+    SendName(name, true, [this, alive](bool) {
+        if (*alive) engine::setActive(loaderName, false);
+    });
 }
 
 void BackendManager::remapReferences(const engine::CloneMap& m) {
