@@ -150,11 +150,11 @@ BackendManager* buildLeaderboardScreen(World& w, GameObject* canvas, GameObject*
     Label(w, window, "NameCaption", Tr("ONLINE NAME"), 36, palette::caption, {0, 0}, {60, 240}, {300, 80},
           ui::TextAnchor::MiddleLeft);
     bm->inputName = TextField(w, window, "NameField", Tr("Online name"), {0, 0}, {370, 240}, {460, 80}, 38);
-    ui::Button* save = MakeButton(w, window, "SaveNameButton", Tr("SAVE"), {0, 0}, {860, 240}, {220, 80}, palette::play,
+    ui::Button* save = MakeButton(w, window, "SaveNameButton", Tr("SAVE"), {0, 0}, {860, 240}, {260, 80}, palette::play,
                                   palette::playPressed);
     save->addListener([bm] { bm->UpdateName(bm->inputName ? bm->inputName->text() : std::string()); });
     bm->loginItems.push_back(save);
-    bm->loaderName = Label(w, window, "NameLoader", Tr("Saving..."), 34, palette::caption, {0, 0}, {1100, 240},
+    bm->loaderName = Label(w, window, "NameLoader", Tr("Saving..."), 34, palette::caption, {0, 0}, {1140, 240},
                            {300, 80}, ui::TextAnchor::MiddleLeft)
                          ->gameObject();
 
