@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hornsnake/server/protocol.h"
+#include "fill.h"
 #include "store.h"
 
 using namespace hornsnake::server;
@@ -41,6 +42,7 @@ struct Settings {
   int seconds = 60;
   int readsPerPost = 4;
   int serverPid = 0;
+  int64_t fill = 0;  // made-up entries added to the best-score board first
 };
 
 // CPU seconds the process has used, or -1.
@@ -194,10 +196,12 @@ int main(int argc, char** argv) {
       else if (a == "--seconds") s.seconds = std::stoi(value());
       else if (a == "--reads-per-post") s.readsPerPost = std::stoi(value());
       else if (a == "--server-pid") s.serverPid = std::stoi(value());
+      else if (a == "--fill") s.fill = std::stoll(value());
       else {
         std::fprintf(stderr,
                      "usage: hornsnake-server-load --title-id ID [--host H] [--port N] [--players N]\n"
-                     "       [--seconds N] [--reads-per-post N] [--server-pid PID] [--db DATABASE (audit)]\n");
+                     "       [--seconds N] [--reads-per-post N] [--server-pid PID] [--db DATABASE (audit)]\n"
+                     "       [--fill N (entries added to rating_worms_best_score through --db first)]\n");
         return a == "--help" ? 0 : 2;
       }
     } catch (const std::exception&) {
@@ -208,6 +212,16 @@ int main(int argc, char** argv) {
   if (s.titleId.empty() || s.players < 1 || s.players > 4096 || s.seconds < 1 || s.seconds > 3600) {
     std::fprintf(stderr, "--title-id is required; players 1..4096, seconds 1..3600\n");
     return 2;
+  }
+  if (s.fill > 0) {
+    if (s.database.empty()) {
+      std::fprintf(stderr, "--fill needs --db\n");
+      return 2;
+    }
+    auto start = Clock::now();
+    bench::fillBoard(s.database, "rating_worms_best_score", s.fill);
+    std::printf("filled %lld entries in %.1f s\n", static_cast<long long>(s.fill),
+                std::chrono::duration<double>(Clock::now() - start).count());
   }
   Stats stats;
   std::vector<PlayerResult> results(static_cast<std::size_t>(s.players));

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the load client against hornsnake-server on two cores, first on SQLite, then on a
 # throwaway PostgreSQL cluster pinned to the same two cores. Loopback only.
-#   server/bench/run-load.sh [SECONDS] [PLAYERS] [READS PER POST]   (release build)
+#   server/bench/run-load.sh [SECONDS] [PLAYERS] [READS PER POST] [FILL]   (release build)
+# FILL made-up entries are put on the best-score board before the players start.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 players=${2:-32}
 reads=${3:-4}
+fill=${4:-0}
 bin=build/release/server
 work=$(mktemp -d /tmp/hs-load.XXXXXX)
 title=1A2B3
@@ -30,7 +32,7 @@ run() {
   if [[ -z $port ]]; then cat "$work/$name.err"; kill "$pid" || true; return 1; fi
   taskset -c "$client_cores" "$bin/hornsnake-server-load" --title-id "$title" --port "$port" \
     --players "$players" --seconds "$seconds" --reads-per-post "$reads" --server-pid "$pid" \
-    --db "$db" || true
+    --fill "$fill" --db "$db" || true
   kill -TERM "$pid"
   wait "$pid" || true
 }

@@ -29,7 +29,13 @@ class PostgresConnection final : public SqlConnection {
     throw StoreError(std::string("postgresql: ") + e.what());
   }
 
-  void begin(bool) override { guard([&] { work_.emplace(connection_); }); }
+  void begin(bool) override {
+    try {
+      work_.emplace(connection_);
+    } catch (const std::exception& e) {
+      throw StoreError(std::string("postgresql: ") + e.what());
+    }
+  }
   void commit() override {
     guard([&] { work_->commit(); });
     work_.reset();
@@ -72,6 +78,7 @@ class PostgresConnection final : public SqlConnection {
  private:
   template <typename F>
   void guard(F&& body) {
+    if (!work_) throw StoreError("postgresql: a statement outside a transaction");
     try {
       body();
     } catch (const std::exception& e) {
