@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/locale/localization.h"
 #include "engine/media/audio.h"
 #include "engine/media/resources.h"
 #include "engine/ui/canvas.h"
@@ -309,12 +310,14 @@ void HouseAds::updateCard() {
         if (_progress) _progress->setFillAmount(done);
         if (!_earned && _adFrames >= total) {
             _earned = true;
-            if (_countdown) _countdown->setText("Reward earned!");
-            if (_rewardedCloseLabel) _rewardedCloseLabel->setText("CLOSE");
+            if (_countdown) _countdown->setText(Localization::translate("Reward earned!"));
+            if (_rewardedCloseLabel) _rewardedCloseLabel->setText(Localization::translate("CLOSE"));
             notifyFromWorker(AdKind::Rewarded, AdEvent::Finished);
         } else if (!_earned && _countdown) {
             long long left = (total - _adFrames + 59) / 60;
-            _countdown->setText("Reward in " + std::to_string(left) + " s");
+            std::string text = Localization::translate("Reward in %d s");
+            if (size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(left));
+            _countdown->setText(text);
         }
     }
 }
@@ -390,7 +393,7 @@ ui::Button* CloseButton(World& w, GameObject* parent, Vec2 anchor, Vec2 pos, ui:
     b->normalColor = Color::rgb(0x1b1f24, 0.85f);
     b->pressedColor = Color::rgb(0x3a424c, 0.9f);
     ui::Text* t = Label(w, o, "Label", 44, Color::white(), {0.5f, 0.5f}, {0, 0}, {250, 96});
-    t->setText("CLOSE");
+    t->setText(Localization::translate("CLOSE"));
     if (label) *label = t;
     return b;
 }
@@ -401,7 +404,7 @@ void AdTag(World& w, GameObject* parent, Vec2 anchor, Vec2 pos) {
     Place(tag, anchor, pos, {90, 52});
     PanelImage(tag, Color::rgb(0xffd23f), false);
     ui::Text* t = Label(w, tag, "Text", 34, Color::rgb(0x1b1f24), {0.5f, 0.5f}, {0, 0}, {90, 52});
-    t->setText("AD");
+    t->setText(Localization::translate("AD"));
     t->outline = Color(0, 0, 0, 0);
 }
 }  // namespace
@@ -494,8 +497,8 @@ void HouseAds::paintCard(GameObject* card, const HouseCreative& c) {
         b->pressedColor = lerp(c.color, Color::black(), 0.2f);
     }
     for (auto& child : card->children()) {
-        if (child->name == "Title") child->GetComponent<ui::Text>()->setText(c.title);
-        else if (child->name == "Body") child->GetComponent<ui::Text>()->setText(c.body);
+        if (child->name == "Title") child->GetComponent<ui::Text>()->setText(Localization::translate(c.title));
+        else if (child->name == "Body") child->GetComponent<ui::Text>()->setText(Localization::translate(c.body));
         else if (child->name == "Icon") {
             auto* img = child->GetComponent<ui::Image>();
             SpriteRef s = c.sprite.empty() ? nullptr : Resources::sprite(c.sprite);
@@ -504,7 +507,8 @@ void HouseAds::paintCard(GameObject* card, const HouseCreative& c) {
             img->setColor(s ? Color::white() : Color(1, 1, 1, 0));
         }
     }
-    if (_rewardedCloseLabel && card->parentObject() == _rewarded) _rewardedCloseLabel->setText("CLOSE");
+    if (_rewardedCloseLabel && card->parentObject() == _rewarded)
+        _rewardedCloseLabel->setText(Localization::translate("CLOSE"));
 }
 
 }  // namespace engine

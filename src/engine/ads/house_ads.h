@@ -24,7 +24,8 @@ class Image;
 class Text;
 }  // namespace ui
 
-// What a house advertisement shows: one of the game's own features.
+// What a house advertisement shows: one of the game's own features. The title and body are
+// terms, shown in the current language.
 struct HouseCreative {
     std::string title;
     std::string body;
