@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/store/pref_store.h"
+#include "progression/prefs.h"
 #include "support/loopback_server.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +96,13 @@ TEST_F(ProgramTest, TheLoggedSeedReplaysARunThatWasGivenNone) {
 }
 
 TEST_F(ProgramTest, StartBrPlaysBattleRoyalesOneAfterAnotherWithThePilot) {
+    {
+        // A profile at level 3, where the battle royale is open.
+        engine::PrefStore profile;
+        ASSERT_TRUE(profile.open(p("data") + "/" + Prefs::kFileName));
+        profile.setInt("currentXpLevel", 3);
+        ASSERT_TRUE(profile.flush());
+    }
     auto r = runProgram("--headless --seconds 400 --seed 3 --start br --autoplay --data-dir " + p("data") + " --dump " +
                         p("out.json"));
     ASSERT_EQ(r.exitCode, 0) << r.output;

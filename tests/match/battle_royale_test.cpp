@@ -27,6 +27,11 @@ constexpr const char* kContinue = "Canvas/BattleRoyalePopup/Window/ContinueButto
 // A battle royale opened from the menu as a player opens it.
 class BRMatch : public MatchWorld {
 public:
+    // A profile at level 3, where the battle royale is open.
+    BRMatch() {
+        Prefs::SetInt("currentXpLevel", 3);
+        world->loadSceneNow("main");
+    }
     // The menu's control, the connectivity check (no address: connected), the plain start.
     void open() {
         step(2);
@@ -320,7 +325,7 @@ TEST_F(BattleRoyale, QuittingDuringTheWinBannerEndsTheMatchOnce) {
 }
 
 TEST(BattleRoyaleDriver, PlaysBattleRoyalesOneAfterAnotherThroughTheResult) {
-    MatchWorld m;
+    BRMatch m;
     MatchAutoDriver driver = MatchAutoDriver::forMode("br");
     m.beforeStep = [&] {
         driver.step();
