@@ -44,6 +44,15 @@ TEST_F(BotAiMovement, PastTheEdgeTheHeadIsClampedAndANewHeadingFollowsNextFrame)
     EXPECT_EQ(bot->head->Position().x, 100.0f);
 }
 
+TEST_F(BotAiMovement, ABotTheClosingZoneOvertakesIsPushedInsideAndTurns) {
+    EnemyControl* bot = Cruising(*this, {120, 130}, {0, 1});
+    Params::maxSizeBR = 110;  // the battle royale's bound has moved past the bot
+    bot->MyUpdate();
+    EXPECT_EQ(bot->head->Position().x, 110.0f);
+    EXPECT_EQ(bot->head->Position().y, 110.0f);
+    EXPECT_EQ(bot->randomPointTime, 0.0f);
+}
+
 TEST_F(BotAiMovement, LowerEdgeClampsAtZero) {
     EnemyControl* bot = Cruising(*this, {50, 0.01f}, {0, -1});
     bot->MyUpdate();
