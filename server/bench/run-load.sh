@@ -16,6 +16,14 @@ stats=(--statistic rating_worms_best_score=max --statistic rating_worms_total_ma
   --statistic snake_tournaments=max)
 server_cores=0,1
 client_cores=2-$(($(nproc) - 1))
+server_pid=""
+# Whatever way the run ends, its server and cluster stop and its folder goes.
+cleanup() {
+  if [[ -n $server_pid ]]; then kill -TERM "$server_pid" 2>/dev/null || true; fi
+  if [[ -f $work/pg.url ]]; then tests/server/pg_cluster.sh stop "$work/pg.url"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 run() {
   local name=$1 db=$2
@@ -23,6 +31,7 @@ run() {
   taskset -c "$server_cores" "$bin/hornsnake-server" --title-id "$title" --port 0 --db "$db" \
     --threads $((players + 4)) --access-log - "${stats[@]}" 2>"$work/$name.err" &
   local pid=$!
+  server_pid=$pid
   local port=""
   for _ in $(seq 300); do
     port=$(sed -n 's/.* port \([0-9]*\)$/\1/p' "$work/$name.err")
@@ -35,6 +44,7 @@ run() {
     --fill "$fill" --db "$db" || true
   kill -TERM "$pid"
   wait "$pid" || true
+  server_pid=""
 }
 
 run sqlite "$work/load.sqlite"
@@ -44,6 +54,4 @@ if tests/server/pg_cluster.sh start "$work/pg.url"; then
   taskset -a -cp "$server_cores" "$(head -1 "$pgdir/data/postmaster.pid")" >/dev/null
   psql "$url" -qc "CREATE DATABASE load" >/dev/null
   run postgresql "${url%/*}/load"
-  tests/server/pg_cluster.sh stop "$work/pg.url"
 fi
-rm -rf "$work"
