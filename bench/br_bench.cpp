@@ -13,6 +13,7 @@
 #include "match/auto_driver.h"
 #include "match/game_manager.h"
 #include "match/process_state.h"
+#include "progression/items.h"
 #include "progression/params.h"
 #include "scenes/main_scene.h"
 
@@ -27,6 +28,7 @@ struct BattleRoyaleRun {
     explicit BattleRoyaleRun(uint64_t seed) : pilot(seed) {
         engine::Log::setConsole(false);
         match_test::ResetProcessState(seed);
+        Items::setCurrentXpLevel(3);  // the battle royale opens at level 3
         world.addSystem(&router);
         registerGameScenes(world);
         world.loadSceneNow("main");

@@ -18,6 +18,7 @@
 #include "match/auto_driver.h"
 #include "match/battle_timer.h"
 #include "match/game_manager.h"
+#include "progression/items.h"
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "scenes/main_scene.h"
@@ -36,6 +37,7 @@ struct Match {
         engine::Log::setConsole(false);
         match_test::ResetProcessState(7);
         Prefs::SetInt("battleCount", battlesPlayed);
+        Items::setCurrentXpLevel(3);  // the battle royale opens at level 3
         world.addSystem(&router);
         registerGameScenes(world);
         world.loadSceneNow("main");

@@ -176,6 +176,11 @@ int runGame(const Options& o, GameHooks hooks) {
     std::filesystem::create_directories(dataDir, ec);
     if (hooks.openProfile) hooks.openProfile(dataDir);
     engine::ScreenCapture::setFolder((std::filesystem::path(dataDir) / "screenshots").string());
+    if (std::string why = hooks.refuseStart ? hooks.refuseStart() : std::string(); !why.empty()) {
+        std::cerr << "hornsnake: " << why << "\n";
+        if (hooks.flushProfile) hooks.flushProfile();
+        return 2;
+    }
 
     engine::SystemMemory::setProvider(engine::sdl::systemRamMegabytes);
     std::unique_ptr<engine::Platform> platform;

@@ -29,6 +29,8 @@ struct GameHooks {
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> dumpSections;
     // What the local house advertisements show.
     std::function<std::vector<engine::HouseCreative>()> houseAdCreatives;
+    // Asked once the profile is open: why the requested run cannot start (empty: it can).
+    std::function<std::string()> refuseStart;
 };
 
 // Returns the process exit code: 0 done, 1 could not run, 2 bad input.

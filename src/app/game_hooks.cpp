@@ -8,6 +8,7 @@
 #include "engine/review/store_review.h"
 #include "match/auto_driver.h"
 #include "match/match_dump.h"
+#include "progression/items.h"
 #include "progression/prefs.h"
 #include "scenes/loader_scene.h"
 #include "scenes/main_scene.h"
@@ -16,6 +17,7 @@
 #include "services/ad_network_manager.h"
 #include "services/analytics_manager.h"
 #include "services/house_ad_creatives.h"
+#include "ui/gui_manager.h"
 
 namespace app {
 
@@ -52,6 +54,14 @@ GameHooks gameHooks(const Options& o) {
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
     if (driver) driver->takeAdvertised(!o.ads.empty());
+    if (o.start == "br" || o.start == "tournament") {
+        h.refuseStart = [mode = o.start] {
+            if (!GUiManager::ModesLocked()) return std::string();
+            return "--start " + mode + ": the " + (mode == "br" ? "battle royale" : "tournament") +
+                   " opens at level " + std::to_string(GUiManager::kLockedUpToLevel + 1) +
+                   ", and this profile is at level " + std::to_string(Items::currentXpLevel());
+        };
+    }
     auto pilot = o.autoplay ? std::make_shared<Autopilot>(o.seed ? *o.seed : 1) : nullptr;
     if (driver || pilot) {
         h.beforeStep = [driver, pilot](engine::World&) {

@@ -80,9 +80,10 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { return setText(o.dumpFile, v, "a file"); }},
         {"--screenshot", "FILE", "render the last frame offscreen into a PNG",
          [](Options& o, const std::string& v) { return setText(o.screenshotFile, v, "a file"); }},
-        {"--start", "quick|br", "play quick matches or battle royales one after another",
+        {"--start", "MODE", "play quick, br or tournament again and again, through every screen",
          [](Options& o, const std::string& v) {
-             if (v != "quick" && v != "br") return "knows 'quick' and 'br', not '" + v + "'";
+             if (v != "quick" && v != "br" && v != "tournament")
+                 return "knows 'quick', 'br' and 'tournament', not '" + v + "'";
              o.start = v;
              return std::string();
          }},

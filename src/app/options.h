@@ -17,7 +17,7 @@ struct Options {
     std::string recordFile;  // the window session, written as a script
     std::string dumpFile;
     std::string screenshotFile;
-    std::string start;  // "quick" or "br": play that mode one match after another
+    std::string start;  // "quick", "br" or "tournament": play that mode again and again
     std::string lang;   // interface language at start; empty: the "language" setting
     bool autoplay = false;
     std::string ads;  // "watch" or "close": what a run without a player does with advertisements

@@ -1,5 +1,6 @@
 #include "arena/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arena/arena_links.h"
@@ -33,6 +34,10 @@ constexpr float kZoneMargin = 3.0f;      // room kept from the closing zone's ed
 constexpr int kHuntWhenLeft = 5;         // battle royale: opponents left when the pilot goes for them
 constexpr float kHuntReach = 60.0f;      // how far it looks for one it can cut
 constexpr float kEatFirst = 4.0f;        // food this close is eaten before the hunt goes on
+constexpr float kHuntRadius = 14.0f;     // smaller heads closer than this are hunted in a tournament
+constexpr float kHuntScale = 0.9f;       // a head at most this much of ours is prey
+constexpr float kHuntWeight = 2.5f;      // prey pulls harder than food
+constexpr float kHuntLead = 3.0f;        // how far ahead of the prey's head to aim
 
 engine::ui::RectTransform* RectOf(engine::Behaviour* b) {
     if (!b || !b->gameObject()) return nullptr;
@@ -164,6 +169,26 @@ Vec2 Autopilot::chooseDirection(const Player& me) {
     if (zone && GameManager::instance && GameManager::instance->playersBRLeftCount <= kHuntWhenLeft &&
         !(haveFood && (food - p.xy()).sqrMagnitude() < kEatFirst * kEatFirst) && NearestPrey(me, prey))
         want = engine::normalized(prey - p.xy()) * 2.0f;
+
+    // A tournament is won by kills: go for the neck of the nearest smaller snake.
+    if (Params::isTournament && GameManager::instance) {
+        const Player* prey = nullptr;
+        float bestSq = kHuntRadius * kHuntRadius;
+        for (const Player* other : GameManager::instance->allPlayers) {
+            if (!other || other == &me || other->isDead || !other->head) continue;
+            if (other->head->Scale() > myScale * kHuntScale) continue;
+            float d = (other->head->Position().xy() - p.xy()).sqrMagnitude();
+            if (d < bestSq) {
+                bestSq = d;
+                prey = other;
+            }
+        }
+        if (prey) {
+            float lead = std::min(kHuntLead, 0.5f * std::sqrt(bestSq));
+            Vec2 aim = prey->head->Position().xy() + engine::normalized(prey->direction().xy()) * lead;
+            want += engine::normalized(aim - p.xy()) * kHuntWeight;
+        }
+    }
 
     // Heads big enough to cut our body push us away, the closer the harder.
     if (GameManager::instance) {

@@ -192,6 +192,37 @@ engine::Image paintMedal(int place) {
     return img;
 }
 
+engine::Image paintStar() {
+    engine::Image img(64, 64);
+    constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+    const Vec2 c{32, 34};
+    std::array<Vec2, 10> v;
+    for (int k = 0; k < 10; ++k) {
+        float a = kTau * float(k) / 10.0f - kTau / 4.0f;
+        float r = k % 2 == 0 ? 29.0f : 12.5f;
+        v[size_t(k)] = {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+    auto star = [&](Vec2 p) {
+        float d = 1e9f;
+        for (size_t k = 0; k < 10; ++k) d = std::min(d, sdTriangle(p, c, v[k], v[(k + 1) % 10]));
+        return d;
+    };
+    const Color gold = hex("#ffcc33");
+    fillShape(img, [&](Vec2 p) { return star(p) - 2.0f; }, hex("#8a5a00"));
+    fillShape(img, 0, 0, 64, 64, star, [&](Vec2 p, float) {
+        return mix(lighten(gold, 0.3f), darken(gold, 0.1f), smoothstep(8.0f, 60.0f, p.y));
+    });
+    return img;
+}
+
+engine::Image paintCheck() {
+    engine::Image img(64, 64);
+    auto tick = [](Vec2 p) { return std::min(sdSegment(p, {14, 34}, {27, 47}, 5.0f), sdSegment(p, {27, 47}, {51, 18}, 5.0f)); };
+    fillShape(img, [](Vec2 p) { return sdCircle(p, {32, 32}, 30.0f); }, hex("#2ecc71"));
+    fillShape(img, tick, kWhite);
+    return img;
+}
+
 engine::Image paintSplashLogo() {
     engine::Image img(512, 256);
     constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
@@ -270,6 +301,8 @@ std::vector<NamedImage> paintEffectSprites() {
     out.push_back({"joystick_knob", paintJoystickKnob()});
     out.push_back({"dash_icon", paintDashIcon()});
     out.push_back({"crown", paintCrown()});
+    out.push_back({"star", paintStar()});
+    out.push_back({"check", paintCheck()});
     for (int place = 1; place <= 3; ++place) out.push_back({"medal_" + std::to_string(place), paintMedal(place)});
     return out;
 }

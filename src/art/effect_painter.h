@@ -23,6 +23,8 @@ engine::Image paintJoystickRing();   // 192 x 192 ring with a faint fill
 engine::Image paintJoystickKnob();   // 96 x 96 knob
 engine::Image paintDashIcon();       // 96 x 96 forward chevrons with speed lines
 engine::Image paintSplashLogo();     // 512 x 256 horned snake, transparent background
+engine::Image paintStar();           // 64 x 64 gold star of the level-reached popup
+engine::Image paintCheck();          // 64 x 64 green round check mark of a won round
 engine::Image paintCrown();          // 64 x 64 gold crown for the leaderboard's first place
 engine::Image paintMedal(int place); // 64 x 64 medal; 1 gold, 2 silver, 3 bronze; others throw std::out_of_range
 
@@ -33,7 +35,7 @@ struct NamedImage {
 
 // Every effect sprite under the name the resources look it up by:
 // "egg1", "egg4", "particle", "skull", "panel", "circle", "joystick_ring", "joystick_knob",
-// "dash_icon", "crown", "medal_1", "medal_2", "medal_3". The splash logo is not among them:
+// "dash_icon", "crown", "star", "check", "medal_1", "medal_2", "medal_3". The splash logo is not among them:
 // only the loading screen shows it.
 std::vector<NamedImage> paintEffectSprites();
 

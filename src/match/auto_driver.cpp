@@ -4,9 +4,37 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
+#include "scenes/ui_kit.h"
+
+namespace {
+
+struct EndScreen {
+    const char* name;
+    const char* plain;
+    const char* advertised;  // null: the screen offers no advertisement
+};
+
+constexpr EndScreen kEndScreens[] = {
+    {"PopUpXpLevelReached", "Canvas/PopUpXpLevelReached/Window/CloseButton", nullptr},
+    {"DoubleXpPopup", "Canvas/DoubleXpPopup/Window/NoThanksButton", "Canvas/DoubleXpPopup/Window/WatchButton"},
+    {"StatisticsPopUp", "Canvas/StatisticsPopUp/Window/ContinueButton", nullptr},
+    {"BattleRoyalePopup", "Canvas/BattleRoyalePopup/Window/ContinueButton", nullptr},
+    {"RevivePopup", "Canvas/RevivePopup/Window/NoThanksButton", "Canvas/RevivePopup/Window/WatchButton"},
+    {"TournamentRoundPopup", "Canvas/TournamentRoundPopup/Window/ContinueButton", nullptr},
+    {"TournamentEndPopup", "Canvas/TournamentEndPopup/Window/CloseButton", nullptr},
+};
+
+std::string TopScreen(const engine::World& w) {
+    std::vector<engine::GameObject*> shown = w.findGameObjectsWithTag(kit::kScreenTag);
+    return shown.empty() ? std::string() : shown.back()->name;
+}
+
+}  // namespace
 
 MatchAutoDriver MatchAutoDriver::forMode(const std::string& mode) {
-    return MatchAutoDriver(mode == "br" ? kBattleRoyaleButton : kQuickMatchButton);
+    const char* button = mode == "br" ? kBattleRoyaleButton : mode == "tournament" ? kTournamentButton
+                                                                                    : kQuickMatchButton;
+    return MatchAutoDriver(button);
 }
 
 bool MatchAutoDriver::press(const std::string& path) {
@@ -20,17 +48,33 @@ bool MatchAutoDriver::press(const std::string& path) {
     return button->press();  // false while hidden or not interactable
 }
 
-void MatchAutoDriver::endOfMatchStep() {
-    engine::GameObject* popup = engine::World::get().find(kBRResultPopup);
-    if (!popup || !popup->activeInHierarchy()) {
-        _resultFrames = 0;
-        return;
+bool MatchAutoDriver::endOfMatchStep(const std::string& top) {
+    const EndScreen* screen = nullptr;
+    for (const EndScreen& s : kEndScreens)
+        if (top == s.name) screen = &s;
+    if (!screen) {
+        _screen.clear();
+        return false;
     }
-    if (++_resultFrames < kReadFrames) return;
-    if (press(kBRResultContinue)) {
+    if (top != _screen) {
+        _screen = top;
+        _screenFrames = 0;
+        _adTried = false;
+    }
+    if (++_screenFrames < kReadFrames) return true;
+    // An advertisement that could not be shown leaves the screen up: then the plain choice.
+    bool wantAd = _takeAdvertised && screen->advertised && !_adTried;
+    if (press(wantAd ? screen->advertised : screen->plain)) {
+        _screenFrames = 0;
+        if (wantAd) {
+            _adTried = true;
+            _adFrame = engine::World::get().frameCount();
+            ++_adPresses;
+        }
         ++_resultsTaken;
-        _resultFrames = 0;
+        _taken.push_back(top);
     }
+    return true;
 }
 
 void MatchAutoDriver::step() {
@@ -40,39 +84,43 @@ void MatchAutoDriver::step() {
     if (w.sceneLoads() != _seenLoads) {
         _seenLoads = w.sceneLoads();
         _loadFrame = w.frameCount();
-        _resultFrames = 0;
+        _screen.clear();
         return;
     }
     if (w.frameCount() <= _loadFrame) return;
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (gm->gameState == GameState::GameOver) {
-        endOfMatchStep();
-        return;
-    }
-    if (gm->gameState != GameState::MainMenu) return;
-    // The menu is waiting for the connectivity answer.
+    // Waiting for the connectivity answer.
     if (engine::GameObject* l = w.find(kLoader); l && l->activeInHierarchy()) return;
+    // An advertisement is up, or its reward comes with the next frame.
+    engine::AdService* ads = engine::Ads::service();
+    if (ads && ads->covering()) _adFrame = w.frameCount();
+    if (w.frameCount() <= _adFrame + 1) return;
 
+    const std::string top = TopScreen(w);
+    if (endOfMatchStep(top)) return;
+    if (gm->gameState != GameState::MainMenu) return;
     // The store's review card: not now.
     if (press(kReviewNotNow)) return;
-    if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) {
-        if (_takeAdvertised && !_adTried) {
-            _adTried = true;
+    if (top == "DoubleMassPopup") {
+        if (_takeAdvertised && !_massAdTried) {
+            _massAdTried = true;
             _adFrame = w.frameCount();
             if (press(kRewardedStartButton)) ++_rewardedPresses;
             return;
         }
-        // The advertisement is up, or its reward comes with the next frame.
-        engine::AdService* ads = engine::Ads::service();
-        if (ads && ads->covering()) _adFrame = w.frameCount();
-        if (w.frameCount() <= _adFrame + 1) return;
         if (press(kPlainStartButton)) ++_plainPresses;
         return;
     }
-    _adTried = false;
+    _massAdTried = false;
     // No connection: close the notice; the next frame tries again from the menu.
-    if (press(kNoInternetClose)) return;
-    if (engine::GameObject* popup = w.find(kDoubleMassPopup); popup && popup->activeInHierarchy()) return;
-    if (press(_modeButton)) ++_modePresses;
+    if (top == "NoInternetPopup") {
+        press(kNoInternetClose);
+        return;
+    }
+    if (top == "TournamentScreen") {
+        press(kTournamentStart);
+        return;
+    }
+    if (top == "MainMenu" && press(_modeButton)) ++_modePresses;
 }

@@ -23,6 +23,7 @@
 #include "match/leaderboard_manager.h"
 #include "match/match_sound.h"
 #include "match/name_script.h"
+#include "match/tournament_manager.h"
 #include "progression/items.h"
 #include "progression/params.h"
 #include "progression/prefs.h"
@@ -30,6 +31,7 @@
 #include "progression/xp_manager.h"
 #include "services/analytics_manager.h"
 #include "services/post_to_leaderboard.h"
+#include "services/rewarded_placements.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 
@@ -84,7 +86,16 @@ GameManager::GameManager(const GameManager& o)
       winBoss(o.winBoss),
       faderBossFight(o.faderBossFight),
       joystick(o.joystick),
-      redTimer(o.redTimer) {}
+      redTimer(o.redTimer),
+      tournamentUI(o.tournamentUI),
+      currentRoundPopup(o.currentRoundPopup),
+      revivePopup(o.revivePopup),
+      tournamentEndPopup(o.tournamentEndPopup),
+      tournamentEndWin(o.tournamentEndWin),
+      tournamentEndOver(o.tournamentEndOver),
+      roundPassedTxt(o.roundPassedTxt),
+      rewardTournamentTxt(o.rewardTournamentTxt),
+      _TournamentManager(o._TournamentManager) {}
 
 GameManager::Owned::Owned() = default;
 GameManager::Owned::~Owned() = default;
@@ -124,6 +135,7 @@ void GameManager::remapReferences(const engine::CloneMap& m) {
     faderBossFight = m.map(faderBossFight);
     joystick = m.map(joystick);
     redTimer = m.map(redTimer);
+    RemapTournamentReferences(m);
     if (nameCanvas) nameCanvas = &m.map(nameCanvas->gameObject())->transform;
     if (playerTransform) playerTransform = &m.map(playerTransform->gameObject())->transform;
 }
@@ -137,6 +149,8 @@ void GameManager::Awake() {
     registerOperation("HideSkull", [this] { HideSkull(); });
     registerOperation("TransferPlayer", [this] { TransferPlayer(); });
     registerOperation("HideSearchPlayers", [this] { HideSearchPlayers(); });
+    registerOperation("ShowFaderTournament", [this] { ShowFaderTournament(); });
+    RewardedPlacements::SetOwner(6, this, [this] { TournamentRevive(); });
 }
 
 void GameManager::Start() {
@@ -149,6 +163,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+    RewardedPlacements::ClearOwner(6, this);
     _internetRequest.release();
     if (instance == this) instance = nullptr;
 }
@@ -190,7 +205,7 @@ void GameManager::Update() {
             // Killing the boss in this frame's contact pass has already ended the match;
             // a second game over would count it twice.
             if (gameState == GameState::GameOver) continue;
-            StartCoroutine(GameOver());
+            StartCoroutine(Params::isTournament ? GameOverTournament() : GameOver());
             PlaySound("death");
             PlaySound("lose");
             PlaySound("you_lose");
@@ -334,6 +349,10 @@ void GameManager::StartGame(bool isRewarded) {
     gameState = GameState::InGame;
     allPlayers.push_back(me);
     if (guiManager) guiManager->SetStartGameUI();
+    if (Params::isTournament) {
+        engine::setActive(tournamentUI, true);
+        if (_TournamentManager) _TournamentManager->SetKillsLabel();
+    }
     engine::Vec3 d = me->direction();
     MoveJoystick::direction = {d.x, d.y};
     Prefs::Increment("startgame");
@@ -438,15 +457,17 @@ engine::Sequence GameManager::GameOver() {
     if (guiManager) guiManager->SetEndGameUI();
     if (TerrainManager) TerrainManager->SetTerrain();
     if (AnalyticsManager::instance) AnalyticsManager::instance->SendLevelFinishEvent();
+    // A boss beaten in a tournament's first round ends the match the ordinary way; the
+    // tournament must not carry over into the matches after the reload.
+    Params::isTournament = false;
     // The battle royale's result popup goes on to the roulette when it is closed.
     if (!battleRoyale) EndOfMatchBridge();
 }
 
 void GameManager::EndOfMatchBridge() {
-    // The end-of-match screens are not there yet: the next match starts from a fresh
-    // scene, and the boss flag that the experience step would clear is cleared here.
-    Params::isBossBattle = false;
-    ReloadScene();
+    // Until the roulette and the location step exist, the chain goes on at the statistics.
+    if (XpManager::instance) XpManager::instance->CalculateXPtoAdd();
+    else ReloadScene();
 }
 
 void GameManager::ShowSkull() {

@@ -27,6 +27,7 @@ class GUiManager;
 class TerrainManager;
 class MoveJoystick;
 class BRZoneController;
+class TournamentManager;
 
 class GameManager : public engine::ComponentOf<GameManager, engine::Behaviour> {
 public:
@@ -68,6 +69,16 @@ public:
     engine::GameObject* faderBossFight = nullptr;
     engine::GameObject* joystick = nullptr;
     engine::GameObject* redTimer = nullptr;
+    // ---- the tournament's screens
+    engine::GameObject* tournamentUI = nullptr;
+    engine::GameObject* currentRoundPopup = nullptr;
+    engine::GameObject* revivePopup = nullptr;
+    engine::GameObject* tournamentEndPopup = nullptr;
+    engine::GameObject* tournamentEndWin = nullptr;
+    engine::GameObject* tournamentEndOver = nullptr;
+    engine::ui::Text* roundPassedTxt = nullptr;
+    engine::ui::Text* rewardTournamentTxt = nullptr;
+    TournamentManager* _TournamentManager = nullptr;
 
     GameManager() = default;
     GameManager(const GameManager& o);
@@ -124,9 +135,29 @@ public:
     void TransferPlayer();
     void BossDefeat();
 
+    // ---- tournament
+    void StartNewTournament();
+    void ShowFaderTournament();
+    void StartNextRoundTournament();
+    void TournamentRoundOver();
+    engine::Sequence GameOverTournament();
+    void ShowRevivePopup();
+    void ShowRewRevive();
+    void TournamentRevive();
+    // The revive popup's decline: the tournament ends as a loss.
+    void DeclineRevive();
+    void ShowTournamentEndPopup(bool isWin);
+    void FinishTournament();
+
+    // ---- advertising
+    void RequestInterstitial();
+    // The double-experience popup's accept control.
+    void AskDoubleExperience();
+
     void remapReferences(const engine::CloneMap& m) override;
 
 private:
+    void RemapTournamentReferences(const engine::CloneMap& m);
     // Out of line, so that Player may stay incomplete here.
     struct Owned {
         std::vector<std::unique_ptr<Player>> list;

@@ -10,6 +10,8 @@
 #include "match/br_zone_controller.h"
 #include "match/game_manager.h"
 #include "match/leaderboard_manager.h"
+#include "match/tournament_manager.h"
+#include "progression/items.h"
 #include "progression/params.h"
 #include "progression/skin_manager.h"
 #include "progression/xp_manager.h"
@@ -82,6 +84,33 @@ nlohmann::ordered_json BattleRoyaleOf(const GameManager* gm) {
     return br;
 }
 
+nlohmann::ordered_json Tournament(const GameManager* gm) {
+    const TournamentManager* tm = gm ? gm->_TournamentManager : nullptr;
+    nlohmann::ordered_json t;
+    t["isTournament"] = Params::isTournament;
+    t["currentTournametRound"] = Params::currentTournametRound;
+    t["currentKills"] = tm ? tm->currentKills : 0;
+    t["maxKills"] = tm ? tm->maxKills : 0;
+    t["isTournamentRevive"] = Params::isTournamentRevive;
+    t["playerTournamentWins"] = Params::playerTournamentWins;
+    return t;
+}
+
+nlohmann::ordered_json Experience() {
+    const XpManager* xp = XpManager::instance;
+    nlohmann::ordered_json x;
+    x["currentXpLevel"] = Items::currentXpLevel();
+    x["currentInterXp"] = Items::currentInterXp();
+    x["earnedXP"] = xp ? xp->earnedXP : 0;
+    // The running match's time while it lasts, then the time the statistics took.
+    bool running = xp && GameManager::instance && GameManager::instance->gameState == GameState::InGame;
+    float t = running ? float(engine::Time::time()) - xp->gameStartTime : xp ? xp->SurvivalTime() : 0.0f;
+    x["survivalTime"] = Rounded(t);
+    x["kills"] = xp ? xp->KillCount() : 0;
+    x["eatenMass"] = xp ? xp->EatableCount() + xp->EjectedCount() : 0;
+    return x;
+}
+
 }  // namespace
 
 nlohmann::ordered_json dumpGame() {
@@ -106,6 +135,8 @@ nlohmann::ordered_json dumpGame() {
     if (gm)
         for (const Player* p : gm->allPlayers) snakes.push_back(SnakeOf(*p));
     g["snakes"] = snakes;
+    g["tournament"] = Tournament(gm);
+    g["xp"] = Experience();
     g["screens"] = Screens();
     return g;
 }

@@ -164,6 +164,24 @@ void SkinManager::Start() {
     selectedSkin = (*list)[size_t(id - 1)];
 }
 
+void SkinManager::ChangeMySkin(int _skinID, int _typeId) {
+    Items::setLastSelectedSkinID(_skinID);
+    Items::setLastSelectedSkinTypeIndex(_typeId);
+    const std::vector<Skin>* list = ListOf(_typeId);
+    if (!list) return;
+    if (_skinID < 1 || _skinID > int(list->size())) {
+        engine::Log::warning("Skin " + std::to_string(_skinID) + " of family " + std::to_string(_typeId) +
+                             " does not exist; the worn skin stays");
+        return;
+    }
+    selectedSkin = (*list)[size_t(_skinID - 1)];
+}
+
+void SkinManager::GetSkinForTournament(int id) {
+    Items::UnlockUniqueSkin(id);
+    ChangeMySkin(id, int(SkinType::unique));
+}
+
 const std::vector<Skin>* SkinManager::ListOf(int typeIndex) const {
     switch (typeIndex) {
         case 0: return &skins;

@@ -43,6 +43,12 @@ public:
     void Start() override;  // restores the selection from the profile
     void OnDestroy() override;
 
+    // Selects skin number _skinID (1-based) of family _typeId and stores the choice. A
+    // number outside the family's list is stored but leaves the worn skin as it is.
+    void ChangeMySkin(int _skinID, int _typeId);
+    // A tournament win's unique skin: unlocked and worn.
+    void GetSkinForTournament(int id);
+
     // For bots, and for the player while useSkinManager is false.
     const Skin& GetRandomSkin() const;
 

@@ -1,5 +1,9 @@
 #pragma once
-// Counts what the player's snake does in the running match.
+// Counts what the player's snake does in the running match, turns a finished match into
+// experience and raises the experience level.
+#include <string>
+#include <vector>
+
 #include "engine/core/behaviour.h"
 
 namespace engine::ui {
@@ -14,6 +18,10 @@ public:
 
     float gameStartTime = 0;
     int earnedXP = 0;
+    int lastEarnedXpOfGameover = 0;  // declared; nothing uses it
+    std::string xpLimitsAsset;
+    std::vector<std::string> xpLimitsArray;
+    std::vector<int> xpLevelLimits;
 
     void Awake() override;
     void OnDestroy() override;
@@ -22,13 +30,29 @@ public:
     // A snake died by the player's attack.
     void AddKill();
     void AddEatableMass();
+    void AddEjectedEatableMass();
 
     int KillCount() const { return _killCount; }
     int EatableCount() const { return _eatableCount; }
     int EjectedCount() const { return _ejectedEatableCount; }
 
+    // The statistics step of the end of a match.
+    void CalculateXPtoAdd();
+    void CalculateXPlevel(bool isDouble);
+    void CheckNewExperienceSkins();
+    void PrintXpProgressValues();
+
+    // Seconds the match just ended lasted, as the statistics step measured them.
+    float SurvivalTime() const { return _survivalTime; }
+    // Experience needed to complete a level. Levels past the end of the list take its last
+    // value; with no list at all no level completes (experience is kept, never lost).
+    int LimitOf(int level) const;
+    // The match's experience before any doubling.
+    static int ExperienceFor(float seconds, int kills);
+
 private:
     int _killCount = 0;
     int _eatableCount = 0;
     int _ejectedEatableCount = 0;
+    float _survivalTime = 0;
 };

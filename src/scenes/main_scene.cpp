@@ -24,11 +24,14 @@
 #include "match/game_manager.h"
 #include "match/leaderboard_manager.h"
 #include "match/name_script.h"
+#include "match/tournament_manager.h"
 #include "progression/skin_manager.h"
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
 #include "scenes/battle_royale_screens.h"
 #include "scenes/leaderboard_screen.h"
+#include "scenes/experience_screens.h"
+#include "scenes/tournament_screens.h"
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"
 #include "services/store_review_prompt.h"
@@ -160,6 +163,7 @@ void buildMainScene(World& w) {
     auto* xp = Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
     auto* terrain = Node(w, "TerrainManager", nullptr)->AddComponent<TerrainManager>();
     gm->TerrainManager = terrain;
+    TournamentManager* tournament = buildTournamentManager(w, gm);
 
     // ---- arena templates
     GameObject* playerHead = MakeHead(w, "PlayerHead", 4000);
@@ -260,6 +264,9 @@ void buildMainScene(World& w) {
         });
     }
     buildBattleRoyaleControl(w, menu, gm, gui);
+    buildTournamentControl(w, menu, tournament, gui);
+    buildExperienceDisplay(w, menu, gui);
+    buildModeLockLabels(w, menu, gui);
     {
         GameObject* best = Node(w, "BestScore", menu);
         Place(best, {0.5f, 0.8f}, {0, 0}, {520, 160});
@@ -491,13 +498,20 @@ void buildMainScene(World& w) {
     buildBattleRoyaleSearchPopup(w, canvasObj, gm);
     buildBattleRoyaleResultPopup(w, canvasObj, gui);
     buildLeaderboardScreen(w, canvasObj, menu);
+    buildTournamentHud(w, hud, gm, tournament);
+    buildExperiencePopups(w, canvasObj, camObj, gui);
+    buildTournamentScreens(w, canvasObj, gm, tournament);
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;
 
     // What a fresh scene hides until the match asks for it.
     for (GameObject* o : {gm->redTimer, gm->skull, gm->fader, gm->faderBossFight, gm->winBoss, gm->doubleMassPopup,
-                          gm->noInternetPopup, gui->earndCoinPopUp, gm->loader, gui->timer, gm->panelBR, hud})
+                          gm->noInternetPopup, gui->earndCoinPopUp, gm->loader, gui->timer, gm->panelBR, hud,
+                          gui->statisticsPopUp,
+                          gui->doubleXpPopup, gui->popUpxpLevelReached, gm->tournamentUI, gm->currentRoundPopup,
+                          gm->revivePopup, gm->tournamentEndPopup, tournament->mainScreen,
+                          tournament->tournamentRoundPopup})
         o->SetActive(false);
 }
 

@@ -113,6 +113,22 @@ GameObject* Popup(World& w, GameObject* canvas, const std::string& name, const s
     return p;
 }
 
+ui::Image* Picture(World& w, GameObject* parent, const std::string& name, SpriteRef sprite, Vec2 anchor, Vec2 pos,
+                   Vec2 size) {
+    GameObject* o = Node(w, name, parent);
+    Place(o, anchor, pos, size);
+    auto* img = o->AddComponent<ui::Image>();
+    img->setSprite(std::move(sprite));
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    return img;
+}
+
+ui::Text* CaptionOf(ui::Button* button) {
+    Transform* t = button ? button->gameObject()->transform.find("Label") : nullptr;
+    return t ? t->gameObject()->GetComponent<ui::Text>() : nullptr;
+}
+
 GameObject* WindowOf(GameObject* popup) {
     Transform* t = popup ? popup->transform.find("Window") : nullptr;
     return t ? t->gameObject() : nullptr;

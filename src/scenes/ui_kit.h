@@ -70,6 +70,11 @@ engine::ui::InputField* TextField(engine::World& w, engine::GameObject* parent, 
 engine::GameObject* Popup(engine::World& w, engine::GameObject* canvas, const std::string& name,
                           const std::string& title, const std::string& body, engine::Vec2 windowSize = {960, 560});
 engine::GameObject* WindowOf(engine::GameObject* popup);
+// An image that only shows (no touches), keeping the sprite's proportions.
+engine::ui::Image* Picture(engine::World& w, engine::GameObject* parent, const std::string& name,
+                           engine::SpriteRef sprite, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// The caption label of a MakeButton button.
+engine::ui::Text* CaptionOf(engine::ui::Button* button);
 // A bar on a panel: the returned image's fill amount is the progress.
 engine::ui::Image* Bar(engine::World& w, engine::GameObject* parent, const std::string& name, engine::Vec2 anchor,
                        engine::Vec2 pos, engine::Vec2 size, engine::Color back, engine::Color front);

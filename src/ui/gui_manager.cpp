@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/media/particles.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
 #include "progression/items.h"
@@ -18,7 +19,10 @@ void Write(engine::ui::Text* t, int value) {
 bool UseSkinManager() { return SkinManager::instance && SkinManager::instance->useSkinManager; }
 }  // namespace
 
-void GUiManager::Awake() { RewardedPlacements::SetOwner(3, this, [this] { AfterEarnCoinWithVideo(); }); }
+void GUiManager::Awake() {
+    RewardedPlacements::SetOwner(3, this, [this] { AfterEarnCoinWithVideo(); });
+    registerOperation("PlayCoinParticle", [this] { PlayCoinParticle(); });
+}
 
 void GUiManager::OnDestroy() { RewardedPlacements::ClearOwner(3, this); }
 
@@ -28,14 +32,24 @@ void GUiManager::Start() {
     Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
     Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
     engine::setActive(battleRoyalePopup, false);
+    for (engine::GameObject* p : {statisticsPopUp, doubleXpPopup, popUpxpLevelReached})
+        engine::setActive(p, false);
     Write(higheScoreEndGameTxt, Items::bestScore());
     engine::setActive(mainMenuPanel, true);
     engine::setActive(coinInterface, UseSkinManager());
     Items::setCoinCountPlayerHas(Items::coinCountPlayerHas());
     engine::setActive(InGameMenuPanel, false);
+
+    bool locked = ModesLocked();
+    engine::setActive(unlockLabel, locked);
+    engine::setActive(unlockBRLabel, locked);
+    if (tournamentBtn) tournamentBtn->interactable = !locked;
+    if (brBtn) brBtn->interactable = !locked;
     if (StoreReviewPrompt && (Params::battleCount == 3 || Params::battleCount == 11 || Params::battleCount == 20))
         StoreReviewPrompt->StartCoroutine(StoreReviewPrompt->RatingRequestIE());
 }
+
+bool GUiManager::ModesLocked() { return Items::currentXpLevel() <= kLockedUpToLevel; }
 
 void GUiManager::SetStartGameUI() {
     Write(ghostBoosterCountTxtInGame, Items::ghostBoosterYouHave());
@@ -123,6 +137,33 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     for (auto*& o : objToHide) o = m.map(o);
     timer = m.map(timer);
     battleRoyalePopup = m.map(battleRoyalePopup);
+    statisticsPopUp = m.map(statisticsPopUp);
+    doubleXpPopup = m.map(doubleXpPopup);
+    popUpxpLevelReached = m.map(popUpxpLevelReached);
+    statisticsContinueBtn = m.map(statisticsContinueBtn);
+    eatenMass = m.map(eatenMass);
+    eatenEnemy = m.map(eatenEnemy);
+    survivalTime = m.map(survivalTime);
+    earnedXPTxtOnDoublePopup = m.map(earnedXPTxtOnDoublePopup);
+    yesDoubleXpTxt = m.map(yesDoubleXpTxt);
+    noDoubleXpTxt = m.map(noDoubleXpTxt);
+    currentInterXpText = m.map(currentInterXpText);
+    nextXpLevelText = m.map(nextXpLevelText);
+    currentXpLevelText = m.map(currentXpLevelText);
+    currentInterXpProgresImage = m.map(currentInterXpProgresImage);
+    xpLevelStarImage = m.map(xpLevelStarImage);
+    nextSkinGos = m.map(nextSkinGos);
+    closeBtnLevelReached = m.map(closeBtnLevelReached);
+    earnedSkinImage = m.map(earnedSkinImage);
+    newxtXpSkinImage = m.map(newxtXpSkinImage);
+    reachedXpLevelText = m.map(reachedXpLevelText);
+    rewordForNewXpLevelText = m.map(rewordForNewXpLevelText);
+    nextXPSkinText = m.map(nextXPSkinText);
+    for (auto*& img : newSkinProgresImages) img = m.map(img);
+    coinParticleNewXpLevel = m.map(coinParticleNewXpLevel);
+    tournamentBtn = m.map(tournamentBtn);
     brBtn = m.map(brBtn);
     StoreReviewPrompt = m.map(StoreReviewPrompt);
+    unlockLabel = m.map(unlockLabel);
+    unlockBRLabel = m.map(unlockBRLabel);
 }

@@ -10,6 +10,9 @@ class Text;
 class Image;
 class Button;
 }  // namespace engine::ui
+namespace engine {
+class ParticleSystem;
+}
 
 class StoreReviewPrompt;
 
@@ -37,8 +40,42 @@ public:
     engine::ui::Image* growBoosterTimeImage = nullptr;
     // ---- popups
     engine::GameObject* battleRoyalePopup = nullptr;
+    // ---- end-of-match popups
+    engine::GameObject* statisticsPopUp = nullptr;
+    engine::GameObject* doubleXpPopup = nullptr;
+    engine::GameObject* popUpxpLevelReached = nullptr;
+    engine::GameObject* statisticsContinueBtn = nullptr;  // shown when no experience is due
+    // ---- statistics
+    engine::ui::Text* eatenMass = nullptr;
+    engine::ui::Text* eatenEnemy = nullptr;
+    engine::ui::Text* survivalTime = nullptr;
+    // ---- double experience
+    engine::ui::Text* earnedXPTxtOnDoublePopup = nullptr;
+    engine::ui::Text* yesDoubleXpTxt = nullptr;
+    engine::ui::Text* noDoubleXpTxt = nullptr;
+    // ---- experience display
+    engine::ui::Text* currentInterXpText = nullptr;
+    engine::ui::Text* nextXpLevelText = nullptr;
+    engine::ui::Text* currentXpLevelText = nullptr;
+    engine::ui::Image* currentInterXpProgresImage = nullptr;
+    // ---- level reached
+    engine::GameObject* xpLevelStarImage = nullptr;
+    engine::GameObject* nextSkinGos = nullptr;
+    engine::GameObject* closeBtnLevelReached = nullptr;
+    engine::ui::Image* earnedSkinImage = nullptr;
+    engine::ui::Image* newxtXpSkinImage = nullptr;
+    engine::ui::Text* reachedXpLevelText = nullptr;
+    engine::ui::Text* rewordForNewXpLevelText = nullptr;
+    engine::ui::Text* nextXPSkinText = nullptr;
+    std::vector<engine::ui::Image*> newSkinProgresImages;
+    engine::Color newSkinProgresActiveColor = engine::Color::white();
+    engine::Color newSkinProgresPassiveColor = engine::Color(1, 1, 1, 0.25f);
+    engine::ParticleSystem* coinParticleNewXpLevel = nullptr;
     // ---- mode gating
+    engine::ui::Button* tournamentBtn = nullptr;
     engine::ui::Button* brBtn = nullptr;
+    engine::GameObject* unlockLabel = nullptr;
+    engine::GameObject* unlockBRLabel = nullptr;
     // ---- other
     std::vector<engine::GameObject*> objToHide;  // hidden until the first match is finished
     engine::GameObject* timer = nullptr;         // the in-match timer display
@@ -58,6 +95,14 @@ public:
     void ShowBRResultPopUp();
     void HideBRResultPopUp();  // the result popup's control: on to the roulette
     void ShowRoulettePopUp();
+
+    // ---- end of a match
+    void SetDoubleXpPopUp(bool open, int earnedXP);
+    void ShowXpLevelReachedPopUp(int reachedXpLevel, bool withNewSkin);
+    void PlayCoinParticle();
+    // The level at or below which the tournament and the battle royale stay locked.
+    static constexpr int kLockedUpToLevel = 2;
+    static bool ModesLocked();
     void PlayEatAudio() {}
     // The reward of the free-coins video: the earned-coins popup, its coins and 25 coins.
     void AfterEarnCoinWithVideo();

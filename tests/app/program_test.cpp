@@ -14,6 +14,7 @@
 #include "engine/store/pref_store.h"
 #include "progression/prefs.h"
 #include "support/loopback_server.h"
+#include "progression/prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,17 @@ struct ProgramTest : ::testing::Test {
 };
 }  // namespace
 
+namespace {
+// A stored profile at the given experience level, as a player's earlier runs would leave it.
+void StoreProfileAtLevel(const fs::path& dataDir, int level) {
+    fs::create_directories(dataDir);
+    ASSERT_TRUE(Prefs::openInDataDir(dataDir.string()));
+    Prefs::SetInt("currentXpLevel", level);
+    Prefs::close();
+    Prefs::store().deleteAll();
+}
+}  // namespace
+
 TEST_F(ProgramTest, HeadlessRunWritesTheDumpAfterTheLoaderOpensMain) {
     auto r = runProgram("--headless --frames 300 --seed 11 --data-dir " + p("data") + " --dump " + p("out.json"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -96,13 +108,7 @@ TEST_F(ProgramTest, TheLoggedSeedReplaysARunThatWasGivenNone) {
 }
 
 TEST_F(ProgramTest, StartBrPlaysBattleRoyalesOneAfterAnotherWithThePilot) {
-    {
-        // A profile at level 3, where the battle royale is open.
-        engine::PrefStore profile;
-        ASSERT_TRUE(profile.open(p("data") + "/" + Prefs::kFileName));
-        profile.setInt("currentXpLevel", 3);
-        ASSERT_TRUE(profile.flush());
-    }
+    StoreProfileAtLevel(dir / "data", 3);  // the battle royale opens at level 3
     auto r = runProgram("--headless --seconds 400 --seed 3 --start br --autoplay --data-dir " + p("data") + " --dump " +
                         p("out.json"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -253,18 +259,19 @@ TEST_F(ProgramTest, ScriptDumpActionWritesAMidRunState) {
     EXPECT_EQ(j["scene"], "Loader");
 }
 
-// Two quick matches with the advertised start: the first match of a profile has no offer, the
-// second is started by a watched video; the events reach the analytics file in their order.
+// Two quick matches taking every advertised choice: the first match of a profile has no
+// double-mass offer and its experience is doubled by a watched video, the second match is
+// started by one; the events reach the analytics file in their order.
 TEST_F(ProgramTest, QuickMatchesWithWatchedAdvertisementsReportTheirEvents) {
     std::ofstream(dir / "ads.cfg") << "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef\n"
                                       "device_memory_mb = 4096\n";
-    auto r = runProgram("--headless --seconds 300 --seed 3 --start quick --autoplay --ads watch --settings " +
+    auto r = runProgram("--headless --seconds 500 --seed 3 --start quick --autoplay --ads watch --settings " +
                         p("ads.cfg") + " --data-dir " + p("data") + " --dump " + p("out.json"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto dump = nlohmann::json::parse(readFile(dir / "out.json"));
     EXPECT_TRUE(dump["ads"]["bannerShown"]);
     EXPECT_GE(dump["ads"]["rewardedStarted"].get<int>(), 1);
-    EXPECT_EQ(dump["ads"]["placement"], 1);
+    EXPECT_GE(dump["ads"]["rewardsPaid"].get<int>(), 2);
 
     std::vector<std::string> events;
     std::istringstream lines(readFile(dir / "data" / "analytics.jsonl"));
@@ -272,10 +279,46 @@ TEST_F(ProgramTest, QuickMatchesWithWatchedAdvertisementsReportTheirEvents) {
         auto e = nlohmann::json::parse(line);
         events.push_back(e["event"].get<std::string>() + " " + e["parameters"].get<std::string>());
     }
-    ASSERT_GE(events.size(), 3u) << r.output;
+    ASSERT_GE(events.size(), 4u) << r.output;
     EXPECT_EQ(events[0], "Battle finish {\"Count\":1}");
-    EXPECT_EQ(events[1], "ADS Rewarded watched {\"placement\":\"ADS Double Mass\"}");
-    EXPECT_EQ(events[2], "Battle finish {\"Count\":2}");
+    EXPECT_EQ(events[1], "ADS Rewarded watched {\"placement\":\"ADS Double XP\"}");
+    EXPECT_EQ(events[2], "ADS Rewarded watched {\"placement\":\"ADS Double Mass\"}");
+    EXPECT_EQ(events[3], "Battle finish {\"Count\":2}");
     ASSERT_EQ(dump["analytics"]["events"].size(), events.size()) << "the dump lists the same events";
-    EXPECT_EQ(dump["analytics"]["events"][1]["parameters"], "{\"placement\":\"ADS Double Mass\"}");
+    EXPECT_EQ(dump["analytics"]["events"][2]["parameters"], "{\"placement\":\"ADS Double Mass\"}");
+}
+
+TEST_F(ProgramTest, StartingALockedModeSaysWhyAndExitsWithCodeTwo) {
+    for (const char* mode : {"tournament", "br"}) {
+        SCOPED_TRACE(mode);
+        StoreProfileAtLevel(dir / mode, 2);
+        auto r = runProgram(std::string("--headless --seconds 5 --start ") + mode + " --data-dir " + p(mode));
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("opens at level 3, and this profile is at level 2"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ProgramTest, HeadlessTournamentsEndTheirRoundsAndGoOn) {
+    StoreProfileAtLevel(dir / "data", 3);
+    // A look at the screens every two seconds.
+    {
+        std::ofstream script(p("looks.txt"));
+        for (int t = 2; t <= 300; t += 2) script << t << " dump " << p("look_" + std::to_string(t) + ".json") << "\n";
+    }
+    auto r = runProgram("--headless --seconds 300 --seed 7 --start tournament --autoplay --data-dir " + p("data") +
+                        " --script " + p("looks.txt"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Frag"), std::string::npos);
+    // A round ends (won or lost), and a round starts again after it.
+    int ended = 0, startedAfter = 0;
+    for (int t = 2; t <= 300; t += 2) {
+        auto j = nlohmann::json::parse(readFile(dir / ("look_" + std::to_string(t) + ".json")));
+        const auto& screens = j["game"]["screens"];
+        if (screens.empty()) continue;
+        std::string top = screens[0];
+        if (top == "TournamentRoundPopup" || top == "TournamentEndPopup") ++ended;
+        if (top == "CurrentRoundPopup" && ended > 0) ++startedAfter;
+    }
+    EXPECT_GT(ended, 0);
+    EXPECT_GT(startedAfter, 0);
 }

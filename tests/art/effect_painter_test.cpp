@@ -27,7 +27,8 @@ TEST(EffectPainter, ProvidesEveryNamedSpriteOnce) {
     std::set<std::string> names;
     for (const art::NamedImage& n : list) EXPECT_TRUE(names.insert(n.name).second) << "duplicate " << n.name;
     EXPECT_EQ(names, (std::set<std::string>{"egg1", "egg4", "particle", "skull", "panel", "circle", "joystick_ring",
-                                            "joystick_knob", "dash_icon", "crown", "medal_1", "medal_2", "medal_3"}));
+                                            "joystick_knob", "dash_icon", "crown", "star", "check", "medal_1", "medal_2",
+                                            "medal_3"}));
 }
 
 TEST(EffectPainter, SpritesHaveClearCornersAndSomethingInside) {

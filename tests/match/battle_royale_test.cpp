@@ -34,6 +34,7 @@ public:
     }
     // The menu's control, the connectivity check (no address: connected), the plain start.
     void open() {
+        Items::setCurrentXpLevel(3);  // the mode opens at level 3
         step(2);
         ASSERT_TRUE(press("Canvas/MainMenu/BattleRoyaleButton"));
         ASSERT_TRUE(stepUntil([&] { return shown("Canvas/DoubleMassPopup"); }, 600));
@@ -127,16 +128,12 @@ TEST_F(BattleRoyale, OpensWithTheSearchThenFiftyLongerBotsInTheLargeArena) {
 TEST_F(BattleRoyale, EvenTheFirstMatchOfAProfileChecksTheConnection) {
     LoopbackServer server(LoopbackServer::Mode::Answer503);
     engine::Settings::set("connectivity_check_url", server.url());
+    Items::setCurrentXpLevel(3);
     m.step(2);
     ASSERT_EQ(Prefs::GetInt("battleCount", 0), 0);
     ASSERT_TRUE(m.press("Canvas/MainMenu/BattleRoyaleButton"));
     EXPECT_TRUE(m.shown("Canvas/Loader"));
-    // The answer comes from a worker thread: step in real time until it is handled.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (m.shown("Canvas/Loader") && std::chrono::steady_clock::now() < end) {
-        m.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    m.stepWhileConnecting();
     EXPECT_EQ(server.requests(), 1);
     EXPECT_TRUE(m.shown("Canvas/NoInternetPopup"));
     EXPECT_FALSE(m.shown("Canvas/DoubleMassPopup"));
@@ -284,11 +281,12 @@ TEST_F(BattleRoyale, LastOpponentDownShowsTheWinThenTheResultAndGoesOn) {
     int loads = m.world->sceneLoads();
     ASSERT_TRUE(m.press(kContinue));
     m.step();
+    EXPECT_FALSE(m.shown(kResultPopup));
+    m.walkEndOfMatch();  // the statistics and the experience follow
     EXPECT_EQ(m.world->sceneLoads(), loads + 1);
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);
     EXPECT_EQ(Params::brTotalReward, 28);  // what the roulette will take as its base
-    EXPECT_FALSE(m.shown(kResultPopup));
     EXPECT_EQ(Prefs::GetInt("battleCount", 0), 1);
 }
 
@@ -341,5 +339,5 @@ TEST(BattleRoyaleDriver, PlaysBattleRoyalesOneAfterAnotherThroughTheResult) {
     ASSERT_TRUE(m.stepUntil(secondBackInMenu, 60 * 60));
     EXPECT_EQ(driver.quickMatchPresses(), 2);
     EXPECT_EQ(driver.plainStartPresses(), 2);
-    EXPECT_EQ(driver.resultsTaken(), 2);
+    EXPECT_EQ(std::count(driver.taken().begin(), driver.taken().end(), std::string("BattleRoyalePopup")), 2);
 }

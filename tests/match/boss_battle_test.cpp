@@ -127,7 +127,7 @@ TEST_F(BossFixture, KillingTheBossWinsAndTheNextMatchStartsClean) {
     m.step(60);
     EXPECT_EQ(me->head->Position(), frozen);
 
-    m.step(2 * 60 + 5);
+    m.walkEndOfMatch();
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_FALSE(Params::isBossBattle);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);
@@ -151,7 +151,7 @@ TEST_F(BossFixture, BossKilledInTheFrameThePlayerDiesEndsTheMatchOnce) {
     EXPECT_TRUE(m.gm().allPlayers.empty());
     auto played = engine::Audio::playedInFrame(m.world->frameCount());
     EXPECT_EQ(std::count(played.begin(), played.end(), std::string("you_lose")), 0);
-    m.seconds(3.1f);
+    m.walkEndOfMatch();
     EXPECT_EQ(m.world->sceneLoads(), loads + 1);
     EXPECT_EQ(Params::unlockAdsSkinCounter, 1);
     EXPECT_EQ(Prefs::GetInt("battleCount", 0), 1);

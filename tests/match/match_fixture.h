@@ -3,9 +3,11 @@
 // statics at their launch values and a pointer router, stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "arena/move_joystick.h"
 #include "arena/player.h"
@@ -85,6 +87,31 @@ public:
         }
         ASSERT_TRUE(stepUntil([&] { return gm().gameState == GameState::InGame; }, 200));
         step(40);  // past the fade
+    }
+    // The connectivity answer comes from a worker thread: steps in real time while the
+    // waiting indicator shows (at most a few seconds).
+    void stepWhileConnecting() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (shown("Canvas/Loader") && std::chrono::steady_clock::now() < end) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // After a match's end: takes the plain choice on every end-of-match screen (statistics,
+    // double experience, level reached) until the fresh menu runs.
+    void walkEndOfMatch() {
+        const int loads = world->sceneLoads();
+        ASSERT_TRUE(stepUntil([&] { return shown("Canvas/StatisticsPopUp"); }, 600));
+        if (!press("Canvas/DoubleXpPopup/Window/NoThanksButton")) {
+            ASSERT_TRUE(press("Canvas/StatisticsPopUp/Window/ContinueButton"));
+        }
+        step();
+        if (shown("Canvas/PopUpXpLevelReached")) {
+            ASSERT_TRUE(stepUntil([&] { return press("Canvas/PopUpXpLevelReached/Window/CloseButton"); }, 120));
+            step();
+        }
+        ASSERT_EQ(world->sceneLoads(), loads + 1);
+        step();
     }
     // The player's snake cannot be cut: the timer tests need it alive to 90 seconds.
     void keepPlayerAlive() {

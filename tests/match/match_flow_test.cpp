@@ -165,7 +165,7 @@ TEST(MatchFlow, KeyMKillsThePlayerOnceAndTheMatchEndsInAFreshMenu) {
     EXPECT_NE(m.gm().allPlayers[0]->head->Position(), before);
 
     int loads = m.world->sceneLoads();
-    m.step(2 * 60 + 5);
+    m.walkEndOfMatch();
     EXPECT_EQ(m.world->sceneLoads(), loads + 1);
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_TRUE(m.gm().allPlayers.empty());
@@ -185,7 +185,9 @@ TEST(MatchFlow, AutoDriverPlaysMatchAfterMatch) {
     EXPECT_EQ(driver.quickMatchPresses(), 1);
     ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 120));
     m.world->pressKey("M");
-    ASSERT_TRUE(m.stepUntil([&] { return m.world->sceneLoads() == 2; }, 400));
+    // The statistics, then the double-experience offer, each taken after a look.
+    ASSERT_TRUE(m.stepUntil([&] { return m.world->sceneLoads() == 2; }, 700));
+    EXPECT_EQ(driver.taken(), (std::vector<std::string>{"DoubleXpPopup"}));
     // Second match: the menu press, then the plain start in the popup.
     ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 200));
     EXPECT_EQ(driver.quickMatchPresses(), 2);

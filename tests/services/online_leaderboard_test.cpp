@@ -196,6 +196,7 @@ TEST_F(OnlineLeaderboardTest, TheGameOverPostsOnlyANewBestScore) {
             ASSERT_TRUE(WaitFor([&] { return PostToLeaderboard::lastPosted[PostToLeaderboard::kBestScore].state == "posted"; }));
             EXPECT_EQ(PostToLeaderboard::lastPosted[PostToLeaderboard::kBestScore].value, c.maxScore);
         }
+        game->walkEndOfMatch();
         // The reload after the match logs in again.
         ASSERT_TRUE(WaitFor([&] { return SentCount("login") == 1 && manager().loginItems[0]->interactable; }));
     }
