@@ -162,10 +162,6 @@ int runGame(const Options& o, GameHooks hooks) {
         return 2;
     }
 
-    std::string language = o.lang.empty() ? engine::Settings::get("language") : o.lang;
-    if (!engine::Localization::setLanguage(language))
-        Log::warning("Settings: language '" + language + "' is not one of the eight; using English");
-
     uint64_t seed = o.seed ? *o.seed : recorded.seed ? *recorded.seed : clockSeed();  // main() sets it
     engine::Random::game().setSeed(seed);
     engine::Random::looks().setSeed(seed ^ 0x5eedull);
@@ -175,6 +171,13 @@ int runGame(const Options& o, GameHooks hooks) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (hooks.openProfile) hooks.openProfile(dataDir);
+
+    // --lang, then the player's choice in the game, then the setting.
+    std::string language = o.lang;
+    if (language.empty() && hooks.storedLanguage) language = hooks.storedLanguage();
+    if (language.empty()) language = engine::Settings::get("language");
+    if (!engine::Localization::setLanguage(language))
+        Log::warning("Settings: language '" + language + "' is not one of the eight; using English");
     engine::ScreenCapture::setFolder((std::filesystem::path(dataDir) / "screenshots").string());
     if (std::string why = hooks.refuseStart ? hooks.refuseStart() : std::string(); !why.empty()) {
         std::cerr << "hornsnake: " << why << "\n";

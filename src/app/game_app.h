@@ -21,6 +21,7 @@ struct GameHooks {
     std::function<void(const std::string& dataDir)> openProfile;
     std::function<void()> flushProfile;
     std::function<void()> stopServices;  // after the last frame
+    std::function<std::string()> storedLanguage;         // chosen in the game; empty when none
     std::function<nlohmann::ordered_json()> prefs;     // every stored key with type and value
     std::function<nlohmann::ordered_json()> dumpGame;  // the "game" object
     std::function<nlohmann::ordered_json()> dumpBackend;  // the "backend" object

@@ -18,6 +18,7 @@
 #include "services/analytics_manager.h"
 #include "services/house_ad_creatives.h"
 #include "ui/gui_manager.h"
+#include "ui/settings_manager.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ GameHooks gameHooks(const Options& o) {
     };
     h.flushProfile = [] { Prefs::Save(); };
     h.stopServices = stopOnlineServices;
+    h.storedLanguage = [] { return SettingsManager::StoredLanguage(); };
     h.prefs = [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         for (const auto& e : Prefs::store().all()) {

@@ -16,6 +16,7 @@
 #include "progression/skin_manager.h"
 #include "progression/xp_manager.h"
 #include "scenes/ui_kit.h"
+#include "ui/economy_dump.h"
 
 namespace {
 
@@ -138,5 +139,8 @@ nlohmann::ordered_json dumpGame() {
     g["tournament"] = Tournament(gm);
     g["xp"] = Experience();
     g["screens"] = Screens();
+    g["upgrades"] = dumpUpgrades();
+    g["boosters"] = dumpBoosters();
+    g["settings"] = dumpSettings();
     return g;
 }

@@ -32,6 +32,7 @@
 #include "scenes/leaderboard_screen.h"
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
+#include "scenes/economy_screens.h"
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"
 #include "services/store_review_prompt.h"
@@ -382,6 +383,7 @@ void buildMainScene(World& w) {
     ui::Text* timerText = Label(w, timerObj, "TimerText", "1:30", 72, palette::text, {0.5f, 0.5f}, {0, 0}, {300, 120});
 
     buildBattleRoyaleHud(w, hud, canvasObj, gm, xp);
+    buildBoosterHud(w, hud, gui);
 
     {
         GameObject* skull = Node(w, "Skull", hud);
@@ -501,6 +503,9 @@ void buildMainScene(World& w) {
     buildTournamentHud(w, hud, gm, tournament);
     buildExperiencePopups(w, canvasObj, camObj, gui);
     buildTournamentScreens(w, canvasObj, gm, tournament);
+    buildUpgradeScreen(w, menu, canvasObj);
+    buildBoosterPopup(w, menu, canvasObj, gui);
+    buildSettingsScreen(w, menu, canvasObj);
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

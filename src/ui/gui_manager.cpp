@@ -29,8 +29,8 @@ void GUiManager::OnDestroy() { RewardedPlacements::ClearOwner(3, this); }
 void GUiManager::Start() {
     CheckFirstLogin();
     engine::setActive(earndCoinPopUp, false);
-    Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
-    Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
+    SetBoostersBtn();
+    ShowBoosterCounts();
     engine::setActive(battleRoyalePopup, false);
     for (engine::GameObject* p : {statisticsPopUp, doubleXpPopup, popUpxpLevelReached})
         engine::setActive(p, false);
@@ -62,8 +62,7 @@ void GUiManager::SetStartGameUI() {
 }
 
 void GUiManager::SetEndGameUI() {
-    Write(ghostBoosterCountTxtInMain, Items::ghostBoosterYouHave());
-    Write(growBoosterCountTxtInMain, Items::doubleGrowBoosterYouHave());
+    ShowBoosterCounts();
     if (UseSkinManager()) engine::setActive(coinInterface, true);
     engine::setActive(InGameMenuPanel, false);
     CheckFirstLogin();
@@ -134,6 +133,10 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     growBoosterCountTxtInMain = m.map(growBoosterCountTxtInMain);
     ghostBoosterTimeImage = m.map(ghostBoosterTimeImage);
     growBoosterTimeImage = m.map(growBoosterTimeImage);
+    ghostBoosterCountTxtInPopUp = m.map(ghostBoosterCountTxtInPopUp);
+    growBoosterCountTxtInpoUp = m.map(growBoosterCountTxtInpoUp);
+    ghostBuyBtn = m.map(ghostBuyBtn);
+    growBuyBtn = m.map(growBuyBtn);
     for (auto*& o : objToHide) o = m.map(o);
     timer = m.map(timer);
     battleRoyalePopup = m.map(battleRoyalePopup);

@@ -38,6 +38,10 @@ public:
     engine::ui::Text* growBoosterCountTxtInMain = nullptr;
     engine::ui::Image* ghostBoosterTimeImage = nullptr;
     engine::ui::Image* growBoosterTimeImage = nullptr;
+    engine::ui::Text* ghostBoosterCountTxtInPopUp = nullptr;
+    engine::ui::Text* growBoosterCountTxtInpoUp = nullptr;
+    engine::GameObject* ghostBuyBtn = nullptr;
+    engine::GameObject* growBuyBtn = nullptr;
     // ---- popups
     engine::GameObject* battleRoyalePopup = nullptr;
     // ---- end-of-match popups
@@ -108,6 +112,17 @@ public:
     void AfterEarnCoinWithVideo();
     void SetVideoButton(bool isOpen);
     void CloseEarnedCoinPopUp();
+
+    // Boosters: bought in the menu's popup, spent with the HUD's buttons.
+    static constexpr int kGhostBoosterPrice = 100;
+    static constexpr int kDoubleGrowBoosterPrice = 50;
+    static constexpr int kBoosterBuyLimit = 3;  // the buy buttons hide from this stock on
+    void BuyGhostBooster();
+    void BuyDoubleGrowBooster();
+    void UseGhostBooster();
+    void UseDoubleGrowBooster();
+    void SetBoostersBtn();
+    void ShowBoosterCounts();  // the menu and popup counters
 
     void remapReferences(const engine::CloneMap& m) override;
 

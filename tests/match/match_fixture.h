@@ -32,8 +32,10 @@ namespace match_test {
 // One World with the game's scenes; only one exists at a time.
 class MatchWorld {
 public:
-    explicit MatchWorld(uint64_t seed = 20240611) {
+    // `prepare` runs on the fresh process state, before the scene is built (a stored profile).
+    explicit MatchWorld(uint64_t seed = 20240611, const std::function<void()>& prepare = {}) {
         ResetProcessState(seed);
+        if (prepare) prepare();
         engine::ui::Canvas::setScreenSize(1920, 1080);
         world = std::make_unique<engine::World>();
         world->addSystem(&router);

@@ -56,7 +56,12 @@ TEST(HudMatch, StartShowsTheHudAndItsControls) {
     EXPECT_TRUE(m.shown("Canvas/HUD"));
     EXPECT_TRUE(m.shown("Canvas/HUD/Joystick/MoveArea"));
     EXPECT_TRUE(m.shown("Canvas/HUD/Joystick/DashArea"));
-    EXPECT_FLOAT_EQ(gui->ghostBoosterTimeImage ? gui->ghostBoosterTimeImage->fillAmount() : 1.0f, 1.0f);
+    // The start's 4 s of protection run on the ghost timer: its bar shows them out of 20 s.
+    ASSERT_NE(gui->ghostBoosterTimeImage, nullptr);
+    EXPECT_NEAR(gui->ghostBoosterTimeImage->fillAmount(), m.gm().myPlayer->timeForGhostBooster / 20.0f, 1e-4f);
+    EXPECT_LE(gui->ghostBoosterTimeImage->fillAmount(), 0.2f);
+    ASSERT_NE(gui->growBoosterTimeImage, nullptr);
+    EXPECT_FLOAT_EQ(gui->growBoosterTimeImage->fillAmount(), 1.0f);
     EXPECT_EQ(TextAt(m, "Canvas/HUD/ScorePanel/Score"), "0");
     EXPECT_EQ(TextAt(m, "Canvas/HUD/PanelClassic/Timer/TimerText").substr(0, 2), "1:");
     auto* dash = m.find("Canvas/HUD/Joystick/DashArea")->GetComponent<FireJoystick>();
