@@ -29,6 +29,7 @@
 #include "progression/terrain_manager.h"
 #include "progression/xp_manager.h"
 #include "scenes/battle_royale_screens.h"
+#include "scenes/end_of_match_screens.h"
 #include "scenes/leaderboard_screen.h"
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
@@ -499,6 +500,8 @@ void buildMainScene(World& w) {
 
     buildBattleRoyaleSearchPopup(w, canvasObj, gm);
     buildBattleRoyaleResultPopup(w, canvasObj, gui);
+    buildRoulettePopup(w, canvasObj, gui);
+    buildLocationProgressPopup(w, canvasObj, gui);
     buildLeaderboardScreen(w, canvasObj, menu);
     buildTournamentHud(w, hud, gm, tournament);
     buildExperiencePopups(w, canvasObj, camObj, gui);

@@ -34,6 +34,7 @@ void GUiManager::Start() {
     engine::setActive(battleRoyalePopup, false);
     for (engine::GameObject* p : {statisticsPopUp, doubleXpPopup, popUpxpLevelReached})
         engine::setActive(p, false);
+    engine::setActive(roulettePopup, false);
     Write(higheScoreEndGameTxt, Items::bestScore());
     engine::setActive(mainMenuPanel, true);
     engine::setActive(coinInterface, UseSkinManager());
@@ -80,10 +81,6 @@ void GUiManager::HideBRResultPopUp() {
     ShowRoulettePopUp();
 }
 
-void GUiManager::ShowRoulettePopUp() {
-    // No roulette yet: straight on to what follows it.
-    if (GameManager::instance) GameManager::instance->EndOfMatchBridge();
-}
 void GUiManager::AfterEarnCoinWithVideo() {
     engine::setActive(earndCoinPopUp, true);
     if (coinParticleEarndVideo) {
@@ -165,6 +162,8 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     for (auto*& img : newSkinProgresImages) img = m.map(img);
     coinParticleNewXpLevel = m.map(coinParticleNewXpLevel);
     tournamentBtn = m.map(tournamentBtn);
+    roulettePopup = m.map(roulettePopup);
+    locationProgressPopup = m.map(locationProgressPopup);
     brBtn = m.map(brBtn);
     StoreReviewPrompt = m.map(StoreReviewPrompt);
     unlockLabel = m.map(unlockLabel);

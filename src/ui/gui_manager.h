@@ -75,6 +75,8 @@ public:
     engine::Color newSkinProgresActiveColor = engine::Color::white();
     engine::Color newSkinProgresPassiveColor = engine::Color(1, 1, 1, 0.25f);
     engine::ParticleSystem* coinParticleNewXpLevel = nullptr;
+    engine::GameObject* roulettePopup = nullptr;
+    engine::GameObject* locationProgressPopup = nullptr;
     // ---- mode gating
     engine::ui::Button* tournamentBtn = nullptr;
     engine::ui::Button* brBtn = nullptr;
@@ -107,6 +109,9 @@ public:
     // The level at or below which the tournament and the battle royale stay locked.
     static constexpr int kLockedUpToLevel = 2;
     static bool ModesLocked();
+    // The location step: the location-progress popup, or straight on to the statistics.
+    void ShowLocationProgress();
+    void CloseLocationProgress();  // the popup's close control
     void PlayEatAudio() {}
     // The reward of the free-coins video: the earned-coins popup, its coins and 25 coins.
     void AfterEarnCoinWithVideo();
