@@ -8,6 +8,7 @@
 #include "engine/review/store_review.h"
 #include "match/auto_driver.h"
 #include "match/match_dump.h"
+#include "progression/end_of_match_dump.h"
 #include "progression/items.h"
 #include "progression/prefs.h"
 #include "scenes/loader_scene.h"
@@ -52,6 +53,8 @@ GameHooks gameHooks(const Options& o) {
     h.dumpBackend = dumpBackend;
     h.dumpSections.emplace_back("ads", AdNetworkManager::DumpOrNull);
     h.dumpSections.emplace_back("analytics", AnalyticsManager::Dump);
+    h.dumpSections.emplace_back("roulette", dumpRoulette);
+    h.dumpSections.emplace_back("location", dumpLocation);
     h.houseAdCreatives = HouseAdCreatives;
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
