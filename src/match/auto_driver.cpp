@@ -19,6 +19,10 @@ constexpr EndScreen kEndScreens[] = {
     {"DoubleXpPopup", "Canvas/DoubleXpPopup/Window/NoThanksButton", "Canvas/DoubleXpPopup/Window/WatchButton"},
     {"StatisticsPopUp", "Canvas/StatisticsPopUp/Window/ContinueButton", nullptr},
     {"BattleRoyalePopup", "Canvas/BattleRoyalePopup/Window/ContinueButton", nullptr},
+    // Stopped in a gap the arrow asks for no video: then the plain take follows.
+    {"RoulettePopup", "Canvas/RoulettePopup/Window/RoulettePanel/NoThanksButton",
+     "Canvas/RoulettePopup/Window/RoulettePanel/StopButton"},
+    {"LocationProgressPopup", "Canvas/LocationProgressPopup/Window/CloseButton", nullptr},
     {"RevivePopup", "Canvas/RevivePopup/Window/NoThanksButton", "Canvas/RevivePopup/Window/WatchButton"},
     {"TournamentRoundPopup", "Canvas/TournamentRoundPopup/Window/ContinueButton", nullptr},
     {"TournamentEndPopup", "Canvas/TournamentEndPopup/Window/CloseButton", nullptr},

@@ -461,13 +461,7 @@ engine::Sequence GameManager::GameOver() {
     // tournament must not carry over into the matches after the reload.
     Params::isTournament = false;
     // The battle royale's result popup goes on to the roulette when it is closed.
-    if (!battleRoyale) EndOfMatchBridge();
-}
-
-void GameManager::EndOfMatchBridge() {
-    // Until the roulette and the location step exist, the chain goes on at the statistics.
-    if (XpManager::instance) XpManager::instance->CalculateXPtoAdd();
-    else ReloadScene();
+    if (!battleRoyale && guiManager) guiManager->ShowRoulettePopUp();
 }
 
 void GameManager::ShowSkull() {

@@ -114,8 +114,6 @@ public:
 
     // ---- game over
     engine::Sequence GameOver();
-    // Stands in for the roulette and the screens after it until they exist.
-    void EndOfMatchBridge();
     void ShowSkull();
     void HideSkull();
 

@@ -35,6 +35,7 @@ void GUiManager::Start() {
     for (engine::GameObject* p : {statisticsPopUp, doubleXpPopup, popUpxpLevelReached})
         engine::setActive(p, false);
     engine::setActive(roulettePopup, false);
+    engine::setActive(UnlockSnake, false);
     Write(higheScoreEndGameTxt, Items::bestScore());
     engine::setActive(mainMenuPanel, true);
     engine::setActive(coinInterface, UseSkinManager());
@@ -163,6 +164,7 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     coinParticleNewXpLevel = m.map(coinParticleNewXpLevel);
     tournamentBtn = m.map(tournamentBtn);
     roulettePopup = m.map(roulettePopup);
+    UnlockSnake = m.map(UnlockSnake);
     locationProgressPopup = m.map(locationProgressPopup);
     brBtn = m.map(brBtn);
     StoreReviewPrompt = m.map(StoreReviewPrompt);

@@ -76,6 +76,7 @@ public:
     engine::Color newSkinProgresPassiveColor = engine::Color(1, 1, 1, 0.25f);
     engine::ParticleSystem* coinParticleNewXpLevel = nullptr;
     engine::GameObject* roulettePopup = nullptr;
+    engine::GameObject* UnlockSnake = nullptr;  // the skin-for-videos offer
     engine::GameObject* locationProgressPopup = nullptr;
     // ---- mode gating
     engine::ui::Button* tournamentBtn = nullptr;

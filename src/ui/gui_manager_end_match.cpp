@@ -22,6 +22,12 @@ const std::vector<Skin>* VeteranSkins() { return SkinManager::instance ? &SkinMa
 
 void GUiManager::SetDoubleXpPopUp(bool open, int earnedXP) {
     Params::unlockAdsSkinCounter = Prefs::GetInt("adsSkinCounter", 0);
+    // Every third match the skin-for-videos offer comes with it, until every such skin is owned.
+    if (Params::unlockAdsSkinCounter == 3 && !Prefs::HasKey("skinUnlockMax")) {
+        engine::setActive(UnlockSnake, true);
+        Params::unlockAdsSkinCounter = 0;
+        Prefs::SetInt("adsSkinCounter", 0);
+    }
     engine::setActive(doubleXpPopup, open);
     if (!open) return;
     Say(earnedXPTxtOnDoublePopup, "+" + std::to_string(earnedXP) + " XP");

@@ -4,6 +4,7 @@
 #include "progression/location_progress_manager.h"
 #include "progression/params.h"
 #include "progression/roulette_manager.h"
+#include "progression/xp_manager.h"
 #include "ui/gui_manager.h"
 
 void GUiManager::ShowRoulettePopUp() {
@@ -24,5 +25,6 @@ void GUiManager::ShowLocationProgress() {
 
 void GUiManager::CloseLocationProgress() {
     engine::setActive(locationProgressPopup, false);
-    if (GameManager::instance) GameManager::instance->EndOfMatchBridge();
+    if (XpManager::instance) XpManager::instance->CalculateXPtoAdd();
+    else if (GameManager::instance) GameManager::instance->ReloadScene();  // nothing more to show
 }

@@ -260,8 +260,8 @@ TEST_F(ProgramTest, ScriptDumpActionWritesAMidRunState) {
 }
 
 // Two quick matches taking every advertised choice: the first match of a profile has no
-// double-mass offer and its experience is doubled by a watched video, the second match is
-// started by one; the events reach the analytics file in their order.
+// double-mass offer, its roulette reward is multiplied and its experience doubled by watched
+// videos, the second match is started by one; the events reach the analytics file in order.
 TEST_F(ProgramTest, QuickMatchesWithWatchedAdvertisementsReportTheirEvents) {
     std::ofstream(dir / "ads.cfg") << "ad_app_key = 0123456789abcdef0123456789abcdef0123456789abcdef\n"
                                       "device_memory_mb = 4096\n";
@@ -279,13 +279,14 @@ TEST_F(ProgramTest, QuickMatchesWithWatchedAdvertisementsReportTheirEvents) {
         auto e = nlohmann::json::parse(line);
         events.push_back(e["event"].get<std::string>() + " " + e["parameters"].get<std::string>());
     }
-    ASSERT_GE(events.size(), 4u) << r.output;
+    ASSERT_GE(events.size(), 5u) << r.output;
     EXPECT_EQ(events[0], "Battle finish {\"Count\":1}");
-    EXPECT_EQ(events[1], "ADS Rewarded watched {\"placement\":\"ADS Double XP\"}");
-    EXPECT_EQ(events[2], "ADS Rewarded watched {\"placement\":\"ADS Double Mass\"}");
-    EXPECT_EQ(events[3], "Battle finish {\"Count\":2}");
+    EXPECT_EQ(events[1], "ADS Rewarded watched {\"placement\":\"ADS Roulette\"}");
+    EXPECT_EQ(events[2], "ADS Rewarded watched {\"placement\":\"ADS Double XP\"}");
+    EXPECT_EQ(events[3], "ADS Rewarded watched {\"placement\":\"ADS Double Mass\"}");
+    EXPECT_EQ(events[4], "Battle finish {\"Count\":2}");
     ASSERT_EQ(dump["analytics"]["events"].size(), events.size()) << "the dump lists the same events";
-    EXPECT_EQ(dump["analytics"]["events"][2]["parameters"], "{\"placement\":\"ADS Double Mass\"}");
+    EXPECT_EQ(dump["analytics"]["events"][3]["parameters"], "{\"placement\":\"ADS Double Mass\"}");
 }
 
 TEST_F(ProgramTest, StartingALockedModeSaysWhyAndExitsWithCodeTwo) {

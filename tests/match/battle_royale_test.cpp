@@ -282,7 +282,7 @@ TEST_F(BattleRoyale, LastOpponentDownShowsTheWinThenTheResultAndGoesOn) {
     ASSERT_TRUE(m.press(kContinue));
     m.step();
     EXPECT_FALSE(m.shown(kResultPopup));
-    m.walkEndOfMatch();  // the statistics and the experience follow
+    m.walkEndOfMatch();  // the roulette and the screens after it follow
     EXPECT_EQ(m.world->sceneLoads(), loads + 1);
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);

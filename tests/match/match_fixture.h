@@ -99,11 +99,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    // After a match's end: takes the plain choice on every end-of-match screen (statistics,
-    // double experience, level reached) until the fresh menu runs.
+    // After a match's end: takes the plain choice on every end-of-match screen (roulette,
+    // location, statistics, double experience, level reached) until the fresh menu runs.
     void walkEndOfMatch() {
         const int loads = world->sceneLoads();
-        ASSERT_TRUE(stepUntil([&] { return shown("Canvas/StatisticsPopUp"); }, 600));
+        ASSERT_TRUE(stepUntil([&] { return shown("Canvas/RoulettePopup"); }, 600));
+        ASSERT_TRUE(press("Canvas/RoulettePopup/Window/RoulettePanel/NoThanksButton"));
+        if (shown("Canvas/LocationProgressPopup")) {
+            ASSERT_TRUE(stepUntil([&] { return press("Canvas/LocationProgressPopup/Window/CloseButton"); }, 200));
+        }
+        ASSERT_TRUE(shown("Canvas/StatisticsPopUp"));
         if (!press("Canvas/DoubleXpPopup/Window/NoThanksButton")) {
             ASSERT_TRUE(press("Canvas/StatisticsPopUp/Window/ContinueButton"));
         }

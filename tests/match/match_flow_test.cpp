@@ -185,9 +185,9 @@ TEST(MatchFlow, AutoDriverPlaysMatchAfterMatch) {
     EXPECT_EQ(driver.quickMatchPresses(), 1);
     ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 120));
     m.world->pressKey("M");
-    // The statistics, then the double-experience offer, each taken after a look.
+    // The roulette, the location, then the double-experience offer, each taken after a look.
     ASSERT_TRUE(m.stepUntil([&] { return m.world->sceneLoads() == 2; }, 700));
-    EXPECT_EQ(driver.taken(), (std::vector<std::string>{"DoubleXpPopup"}));
+    EXPECT_EQ(driver.taken(), (std::vector<std::string>{"RoulettePopup", "LocationProgressPopup", "DoubleXpPopup"}));
     // Second match: the menu press, then the plain start in the popup.
     ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 200));
     EXPECT_EQ(driver.quickMatchPresses(), 2);

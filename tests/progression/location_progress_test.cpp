@@ -41,7 +41,6 @@ void TakeLocationStep(MatchWorld& m) {
     if (!m.shown(kPopup)) return;
     ASSERT_TRUE(m.stepUntil([&] { return Location(m).Filled(); }, 200));
     ASSERT_TRUE(m.press(kClose));
-    m.step(2);
 }
 
 }  // namespace
@@ -102,9 +101,15 @@ TEST(LocationProgress, LocationAdvancesAtTheFifthEleventhAndEveryTenthMatchThenS
     for (int n = 1; n <= 55; ++n) {
         SCOPED_TRACE(n);
         const int before = Prefs::GetInt("currentLoc", 0);
-        FinishMatch(m, n);
-        EXPECT_EQ(m.shown(kPopup), n < 50);
-        TakeLocationStep(m);
+        Prefs::SetInt("battleCount", n);
+        Params::battleCount = n;
+        m.gm().TerrainManager->SetTerrain();
+        m.gm().guiManager->ShowRoulettePopUp();
+        bool popupOpens = false;
+        m.beforeStep = [&] { popupOpens = popupOpens || m.shown(kPopup); };
+        m.walkEndOfMatch();
+        m.beforeStep = nullptr;
+        EXPECT_EQ(popupOpens, n < 50);
         if (Prefs::GetInt("currentLoc", 0) != before) advancedAt.push_back(n);
         progressAt[size_t(n)] = Prefs::GetFloat("locProgress", 0);
     }
