@@ -50,9 +50,9 @@ void Column(World& w, GameObject* window, const BoosterLook& look, float x, ui::
     Label(w, col, "Caption", Tr(look.caption), 50, palette::text, {0.5f, 0}, {0, 190}, {520, 70});
     ui::Text* hint = Label(w, col, "Hint", Tr(look.hint), 32, palette::caption, {0.5f, 0}, {0, 262}, {500, 90});
     hint->wrap = true;
-    Label(w, col, "StockCaption", Tr("IN STOCK"), 32, palette::caption, {0.5f, 0}, {-90, 362}, {260, 50},
+    Label(w, col, "StockCaption", Tr("IN STOCK"), 32, palette::caption, {0.5f, 0}, {-150, 362}, {260, 50},
           ui::TextAnchor::MiddleRight);
-    count = Label(w, col, "Count", "0", 56, palette::title, {0.5f, 0}, {80, 356}, {120, 64},
+    count = Label(w, col, "Count", "0", 56, palette::title, {0.5f, 0}, {60, 356}, {100, 64},
                   ui::TextAnchor::MiddleLeft);
     // Shown behind the buy button; the button hides once the stock is full.
     Label(w, col, "Full", Tr("STOCK FULL"), 40, palette::caption, {0.5f, 1}, {0, -40}, {480, 100});

@@ -25,7 +25,8 @@ const TrackLook kTracks[UpgradeSnakeManager::kTracks] = {
 }  // namespace
 
 GameObject* menuSideButton(World& w, GameObject* menu, const char* name, const char* caption, int row) {
-    ui::Button* b = MakeButton(w, menu, name, Tr(caption), {0, 0.5f}, {30, -170.0f + 170.0f * float(row)}, {360, 140},
+    // An empty term would read the catalogue header.
+    ui::Button* b = MakeButton(w, menu, name, *caption ? Tr(caption) : std::string(), {0, 0.5f}, {30, -170.0f + 170.0f * float(row)}, {360, 140},
                                palette::action, palette::actionPressed);
     return b->gameObject();
 }

@@ -29,6 +29,7 @@ struct Boosters : EconomyFixture {
 TEST_F(Boosters, FreshStockAndBuyingUpToThree) {
     EXPECT_EQ(TextAt(*m, "Canvas/MainMenu/BoostersButton/GhostCount"), "2");
     EXPECT_EQ(TextAt(*m, "Canvas/MainMenu/BoostersButton/GrowCount"), "2");
+    EXPECT_EQ(TextAt(*m, "Canvas/MainMenu/BoostersButton/Label"), "");
     OpenPopup();
     EXPECT_TRUE(m->shown(std::string(kPopup) + "GhostColumn/BuyButton"));
     EXPECT_TRUE(m->shown(std::string(kPopup) + "GrowColumn/BuyButton"));
