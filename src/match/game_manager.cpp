@@ -434,6 +434,7 @@ void GameManager::SpawnEnemies() {
 
 engine::Sequence GameManager::GameOver() {
     gameState = GameState::GameOver;
+    if (XpManager::instance) XpManager::instance->MatchEnded();
     if (myPlayer && myPlayer->nameTxt) myPlayer->nameTxt->setText("");
     int finalScore = myPlayer ? myPlayer->maxScore : 0;
     if (guiManager && guiManager->yourScore) guiManager->yourScore->setText(std::to_string(finalScore));

@@ -66,7 +66,10 @@ void XpManager::ResetValuesForStart() {
     earnedXP = 0;
     _survivalTime = 0;
     gameStartTime = float(engine::Time::time());
+    _gameEndTime = -1;
 }
+
+void XpManager::MatchEnded() { _gameEndTime = float(engine::Time::time()); }
 
 void XpManager::AddKill() {
     _killCount += 1;
@@ -89,7 +92,8 @@ void XpManager::AddEatableMass() { _eatableCount += 1; }
 void XpManager::AddEjectedEatableMass() { _ejectedEatableCount += 1; }
 
 void XpManager::CalculateXPtoAdd() {
-    float t = float(engine::Time::time()) - gameStartTime;
+    float end = _gameEndTime >= 0 ? _gameEndTime : float(engine::Time::time());
+    float t = end - gameStartTime;
     _survivalTime = t;
     int mass = _eatableCount + _ejectedEatableCount;
     GUiManager* gui = Gui();

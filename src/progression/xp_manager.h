@@ -27,6 +27,9 @@ public:
     void OnDestroy() override;
 
     void ResetValuesForStart();
+    // The player's snake died: the match's time stops here, not when the statistics open
+    // after the reward screens.
+    void MatchEnded();
     // A snake died by the player's attack.
     void AddKill();
     void AddEatableMass();
@@ -55,4 +58,5 @@ private:
     int _eatableCount = 0;
     int _ejectedEatableCount = 0;
     float _survivalTime = 0;
+    float _gameEndTime = -1;  // negative while the match runs
 };

@@ -279,10 +279,16 @@ TEST_F(BattleRoyale, LastOpponentDownShowsTheWinThenTheResultAndGoesOn) {
     EXPECT_EQ(Params::brTotalReward, 25 + 3);
 
     int loads = m.world->sceneLoads();
+    const int coins = Items::coinCountPlayerHas();
+    m.recordScreens = true;
     ASSERT_TRUE(m.press(kContinue));
     m.step();
     EXPECT_FALSE(m.shown(kResultPopup));
     m.walkEndOfMatch();  // the roulette and the screens after it follow
+    ASSERT_GE(m.screensShown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(m.screensShown.begin(), m.screensShown.begin() + 3),
+              (std::vector<std::string>{"RoulettePopup", "LocationProgressPopup", "StatisticsPopUp"}));
+    EXPECT_EQ(Items::coinCountPlayerHas(), coins + 28 + 50 * (Items::currentXpLevel() - 3)) << "the result's total";
     EXPECT_EQ(m.world->sceneLoads(), loads + 1);
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);

@@ -6,6 +6,7 @@
 #include "arena/collision_system.h"
 #include "engine/media/audio.h"
 #include "match/match_fixture.h"
+#include "progression/roulette_manager.h"
 
 using namespace match_test;
 
@@ -127,7 +128,16 @@ TEST_F(BossFixture, KillingTheBossWinsAndTheNextMatchStartsClean) {
     m.step(60);
     EXPECT_EQ(me->head->Position(), frozen);
 
+    const int coins = Items::coinCountPlayerHas();
+    m.recordScreens = true;
     m.walkEndOfMatch();
+    ASSERT_GE(m.screensShown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(m.screensShown.begin(), m.screensShown.begin() + 3),
+              (std::vector<std::string>{"RoulettePopup", "LocationProgressPopup", "StatisticsPopUp"}));
+    // The roulette's plain take with the beaten boss's bonus (and 50 more on a level-up).
+    const int base = RouletteManager::BaseRewardFor(Params::playerScore, true);
+    const int levelUps = Items::currentXpLevel() - 1;
+    EXPECT_EQ(Items::coinCountPlayerHas(), coins + base + 50 * levelUps);
     EXPECT_EQ(m.gm().gameState, GameState::MainMenu);
     EXPECT_FALSE(Params::isBossBattle);
     EXPECT_EQ(m.gm()._GameMode, GameMode::FastGame);

@@ -3,11 +3,13 @@
 // statics at their launch values and a pointer router, stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "arena/move_joystick.h"
 #include "arena/player.h"
@@ -24,6 +26,7 @@
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "scenes/main_scene.h"
+#include "scenes/ui_kit.h"
 
 #include "process_state.h"
 
@@ -52,7 +55,19 @@ public:
             if (beforeStep) beforeStep();
             engine::Web::poll();
             world->step();
+            if (recordScreens) noteScreens();
         }
+    }
+    // While recordScreens is set: every screen in the order it came up, once per showing.
+    bool recordScreens = false;
+    std::vector<std::string> screensShown;
+    void noteScreens() {
+        std::vector<std::string> now;
+        for (engine::GameObject* o : world->findGameObjectsWithTag(kit::kScreenTag)) now.push_back(o->name);
+        for (const std::string& n : now)
+            if (std::find(_screensBefore.begin(), _screensBefore.end(), n) == _screensBefore.end())
+                screensShown.push_back(n);
+        _screensBefore = std::move(now);
     }
     void seconds(float s) { step(int(s * 60.0f + 0.5f)); }
     // Steps until the condition holds; false when it did not within the frame limit.
@@ -73,7 +88,9 @@ public:
     bool press(const std::string& path) {
         engine::GameObject* o = world->find(path);
         auto* b = o ? o->GetComponent<engine::ui::Button>() : nullptr;
-        return b && b->press();
+        bool pressed = b && b->press();
+        if (pressed && recordScreens) noteScreens();
+        return pressed;
     }
     int bots() const {
         int n = 0;
@@ -134,6 +151,9 @@ public:
     engine::ui::PointerRouter router;
     std::unique_ptr<engine::World> world;
     std::function<void()> beforeStep;
+
+private:
+    std::vector<std::string> _screensBefore;
 };
 
 inline std::string TextAt(const MatchWorld& m, const std::string& path) {
