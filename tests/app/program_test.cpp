@@ -323,3 +323,21 @@ TEST_F(ProgramTest, HeadlessTournamentsEndTheirRoundsAndGoOn) {
     EXPECT_GT(ended, 0);
     EXPECT_GT(startedAfter, 0);
 }
+
+TEST_F(ProgramTest, LanguageChosenInTheGameIsUsedByTheNextRunUnlessLangOverrides) {
+    std::ofstream(p("choose.txt")) << "2.6 click Canvas/MainMenu/SettingsButton\n"
+                                      "2.8 click Canvas/SettingsPopup/Window/Languages/German\n";
+    auto chosen = runProgram("--headless --seconds 3.2 --seed 5 --data-dir " + p("data") + " --script " +
+                             p("choose.txt") + " --dump " + p("a.json"));
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir / "a.json"))["language"], "German");
+
+    auto next = runProgram("--headless --frames 10 --seed 5 --data-dir " + p("data") + " --dump " + p("b.json"));
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir / "b.json"))["language"], "German");
+
+    auto forced = runProgram("--headless --frames 10 --seed 5 --lang Korean --data-dir " + p("data") + " --dump " +
+                             p("c.json"));
+    ASSERT_EQ(forced.exitCode, 0) << forced.output;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir / "c.json"))["language"], "Korean");
+}
