@@ -142,5 +142,6 @@ nlohmann::ordered_json dumpGame() {
     g["upgrades"] = dumpUpgrades();
     g["boosters"] = dumpBoosters();
     g["settings"] = dumpSettings();
+    g["shop"] = SkinManager::DumpShop();
     return g;
 }

@@ -6,6 +6,7 @@
 
 #include "art/skin_catalogue.h"
 #include "art/skin_painter.h"
+#include "progression/skin_grid_item.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/media/resources.h"
@@ -140,10 +141,17 @@ void SkinManager::OnDestroy() {
 }
 
 void SkinManager::Start() {
+    LoadCosts();
+    BuildCards();
     if (!useSkinManager) {
         selectedSkin = GetRandomSkin();
         return;
     }
+    RestoreSelection();
+    RedrawSkinButton();
+}
+
+void SkinManager::RestoreSelection() {
     int id = Items::lastSelectedSkinID();
     if (id == -1) {
         selectedSkin = defaultSkin;
@@ -162,24 +170,7 @@ void SkinManager::Start() {
         return;
     }
     selectedSkin = (*list)[size_t(id - 1)];
-}
-
-void SkinManager::ChangeMySkin(int _skinID, int _typeId) {
-    Items::setLastSelectedSkinID(_skinID);
-    Items::setLastSelectedSkinTypeIndex(_typeId);
-    const std::vector<Skin>* list = ListOf(_typeId);
-    if (!list) return;
-    if (_skinID < 1 || _skinID > int(list->size())) {
-        engine::Log::warning("Skin " + std::to_string(_skinID) + " of family " + std::to_string(_typeId) +
-                             " does not exist; the worn skin stays");
-        return;
-    }
-    selectedSkin = (*list)[size_t(_skinID - 1)];
-}
-
-void SkinManager::GetSkinForTournament(int id) {
-    Items::UnlockUniqueSkin(id);
-    ChangeMySkin(id, int(SkinType::unique));
+    if (SkinGridItem* card = CardOf(type, id)) card->SetAsCancel();
 }
 
 const std::vector<Skin>* SkinManager::ListOf(int typeIndex) const {

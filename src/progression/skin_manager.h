@@ -2,8 +2,15 @@
 // The four skin families, the default skin and the skin the player wears.
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/behaviour.h"
 #include "engine/media/sprite.h"
+
+class SkinGridItem;
+namespace engine::ui {
+class RectTransform;
+}
 
 enum class SkinType { premium = 0, veteran = 1, unique = 2, ads = 3 };
 enum class SocialMedias { youtube = 0, twitter = 1, facebook = 2 };
@@ -39,15 +46,32 @@ public:
     std::vector<Skin> skinsUnique;
     std::vector<Skin> skinsAds;
 
+    // The shop: the card template, the four grids and their cards (index = skin number - 1).
+    engine::GameObject* skinGridTemplate = nullptr;
+    engine::ui::RectTransform* premiumSkinGrid = nullptr;
+    engine::ui::RectTransform* veteranSkinGrid = nullptr;
+    engine::ui::RectTransform* uniqueSkinGrid = nullptr;
+    engine::ui::RectTransform* adsSkinGrid = nullptr;
+    std::vector<SkinGridItem*> premiumSkinItems, veteranSkinItems, uniqueSkinItems, adsSkinItems;
+    std::vector<int> costs;  // "primativeCoins": the price of the premium card at each position
+
     void Awake() override;
-    void Start() override;  // restores the selection from the profile
+    void Start() override;  // builds the shop's cards and restores the selection from the profile
     void OnDestroy() override;
 
-    // Selects skin number _skinID (1-based) of family _typeId and stores the choice. A
-    // number outside the family's list is stored but leaves the worn skin as it is.
     void ChangeMySkin(int _skinID, int _typeId);
-    // A tournament win's unique skin: unlocked and worn.
+    void CancelMySkin();
+    void BuySkin(SkinGridItem& newSkinItem);
     void GetSkinForTournament(int id);
+    void GetSkinForAds_1() { GetSkinForAds(1); }
+    void GetSkinForAds_2() { GetSkinForAds(2); }
+    void GetSkinForAds_3() { GetSkinForAds(3); }
+    void GetSkinForAds_4() { GetSkinForAds(4); }
+    void GetSkinForAds_5() { GetSkinForAds(5); }
+
+    // The card of a skin; null when there is none.
+    SkinGridItem* CardOf(int typeIndex, int skinId) const;
+    const std::vector<SkinGridItem*>* CardsOf(int typeIndex) const;
 
     // For bots, and for the player while useSkinManager is false.
     const Skin& GetRandomSkin() const;
@@ -69,7 +93,18 @@ public:
     };
     static const Catalogue& catalogue();
 
+    // The shop in the dump: the worn skin and each family's cards with their state; null
+    // without a skin manager.
+    static nlohmann::ordered_json DumpShop();
+
+    void remapReferences(const engine::CloneMap& m) override;
+
 private:
+    void GetSkinForAds(int n);
+    void LoadCosts();
+    void RestoreSelection();
+    void BuildCards();
+    void RedrawSkinButton() const;
     engine::SpriteRef PartAt(int index, SkinType type, engine::SpriteRef Skin::*part) const;
 };
 

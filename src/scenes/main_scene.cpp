@@ -34,6 +34,7 @@
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
 #include "scenes/economy_screens.h"
+#include "scenes/skin_shop_screen.h"
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"
 #include "services/store_review_prompt.h"
@@ -161,7 +162,7 @@ void buildMainScene(World& w) {
     Node(w, "VibrationManager", nullptr)->AddComponent<VibrationManager>();
     Node(w, "Screenshot", nullptr)->AddComponent<Screenshot>();
 
-    Node(w, "SkinManager", nullptr)->AddComponent<SkinManager>();
+    auto* skinManager = Node(w, "SkinManager", nullptr)->AddComponent<SkinManager>();
     auto* xp = Node(w, "XpManager", nullptr)->AddComponent<XpManager>();
     auto* terrain = Node(w, "TerrainManager", nullptr)->AddComponent<TerrainManager>();
     gm->TerrainManager = terrain;
@@ -509,6 +510,7 @@ void buildMainScene(World& w) {
     buildUpgradeScreen(w, menu, canvasObj);
     buildBoosterPopup(w, menu, canvasObj, gui);
     buildSettingsScreen(w, menu, canvasObj);
+    buildSkinShop(w, menu, canvasObj, gui, skinManager);
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

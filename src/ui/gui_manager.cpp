@@ -170,4 +170,6 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     StoreReviewPrompt = m.map(StoreReviewPrompt);
     unlockLabel = m.map(unlockLabel);
     unlockBRLabel = m.map(unlockBRLabel);
+    for (engine::ui::Image** i : {&skinButtonKafa, &skinButtonBoynuz1, &skinButtonBoynuz2, &skinButtonKuyruk}) *i = m.map(*i);
+    for (auto*& i : skinButtonGovde) i = m.map(i);
 }

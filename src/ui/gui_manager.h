@@ -15,6 +15,7 @@ class ParticleSystem;
 }
 
 class StoreReviewPrompt;
+class Skin;
 
 class GUiManager : public engine::ComponentOf<GUiManager, engine::Behaviour> {
 public:
@@ -129,6 +130,13 @@ public:
     void UseDoubleGrowBooster();
     void SetBoostersBtn();
     void ShowBoosterCounts();  // the menu and popup counters
+    // ---- the main menu's skin button: the worn skin drawn from its sprites
+    engine::ui::Image* skinButtonKafa = nullptr;
+    engine::ui::Image* skinButtonBoynuz1 = nullptr;
+    engine::ui::Image* skinButtonBoynuz2 = nullptr;
+    std::vector<engine::ui::Image*> skinButtonGovde;
+    engine::ui::Image* skinButtonKuyruk = nullptr;
+    void SetSkinButtonUI(const Skin& skin);
 
     void remapReferences(const engine::CloneMap& m) override;
 
