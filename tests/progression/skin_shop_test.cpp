@@ -7,6 +7,7 @@
 #include "engine/core/settings.h"
 #include "engine/device/open_url.h"
 #include "engine/ui/widgets.h"
+#include "match/match_dump.h"
 #include "progression/skin_grid_item.h"
 #include "progression/skin_manager.h"
 #include "ui/gui_manager.h"
@@ -81,6 +82,11 @@ TEST_F(SkinShop, BuyingTakesThePriceUnlocksAndWearsTheSkin) {
     EXPECT_EQ(Items::lastSelectedSkinID(), 3);
     EXPECT_EQ(Items::lastSelectedSkinTypeIndex(), 0);
     EXPECT_EQ(buttonHead(), skins().skins[2].Kafa.get());
+    nlohmann::ordered_json shop = dumpGame()["shop"];
+    EXPECT_EQ(shop["selectedSkin"], (nlohmann::ordered_json{{"family", "premium"}, {"number", 3}}));
+    EXPECT_EQ(shop["premium"][2]["state"], "worn");
+    EXPECT_EQ(shop["premium"][3]["state"], "buy");
+    EXPECT_EQ(shop["coinCountPlayerHas"], 50);
     reload();
     EXPECT_EQ(state(SkinType::premium, 3), "worn");
     EXPECT_EQ(skins().selectedSkin.Kafa, skins().skins[2].Kafa);
