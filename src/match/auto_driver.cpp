@@ -102,6 +102,8 @@ void MatchAutoDriver::step() {
     if (w.frameCount() <= _adFrame + 1) return;
 
     const std::string top = TopScreen(w);
+    // The ad-skin offer over the double experience: no thanks (or OK on the reward).
+    if (top == "UnlockSnake" && (press(kAdSkinDecline) || press(kAdSkinRewardOk))) return;
     if (endOfMatchStep(top)) return;
     if (gm->gameState != GameState::MainMenu) return;
     // The store's review card: not now.

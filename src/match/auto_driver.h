@@ -21,6 +21,8 @@ public:
     static constexpr const char* kBRResultPopup = "Canvas/BattleRoyalePopup";
     static constexpr const char* kTournamentStart = "Canvas/TournamentScreen/Window/StartButton";
     static constexpr const char* kLoader = "Canvas/Loader";
+    static constexpr const char* kAdSkinDecline = "Canvas/UnlockSnake/Window/Offer/CloseButton";
+    static constexpr const char* kAdSkinRewardOk = "Canvas/UnlockSnake/Window/Reward/CloseButton";
     static constexpr const char* kReviewNotNow = "ReviewCard/ReviewPopup/Window/NotNowButton";
     // How long an end-of-match screen stays before the driver takes it, in frames.
     static constexpr int kReadFrames = 90;

@@ -14,6 +14,7 @@
 #include "progression/items.h"
 #include "progression/params.h"
 #include "progression/skin_manager.h"
+#include "progression/unlock_snake_controller.h"
 #include "progression/xp_manager.h"
 #include "scenes/ui_kit.h"
 #include "ui/economy_dump.h"
@@ -143,5 +144,6 @@ nlohmann::ordered_json dumpGame() {
     g["boosters"] = dumpBoosters();
     g["settings"] = dumpSettings();
     g["shop"] = SkinManager::DumpShop();
+    g["adsSkins"] = UnlockSnakeController::Dump();
     return g;
 }

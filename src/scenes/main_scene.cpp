@@ -511,6 +511,7 @@ void buildMainScene(World& w) {
     buildBoosterPopup(w, menu, canvasObj, gui);
     buildSettingsScreen(w, menu, canvasObj);
     buildSkinShop(w, menu, canvasObj, gui, skinManager);
+    gui->UnlockSnake = buildUnlockSnakePopup(w, canvasObj, *skinManager)->UnlockSnake;
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

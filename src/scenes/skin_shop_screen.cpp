@@ -33,13 +33,10 @@ ui::Image* SkinPart(World& w, GameObject* parent, const char* name, Vec2 pos, fl
     return img;
 }
 
-// A snake standing upright, head on top: head, two horns, four body parts and the tail.
-struct SnakeImages {
-    ui::Image *kafa, *boynuz1, *boynuz2, *kuyruk;
-    std::vector<ui::Image*> govde;
-};
-SnakeImages DrawSnake(World& w, GameObject* parent, float top, float unit) {
-    SnakeImages s;
+}  // namespace
+
+SkinPreview DrawSkinPreview(World& w, GameObject* parent, float top, float unit) {
+    SkinPreview s;
     const float step = unit * 0.78f;
     // Drawn tail first, so each part overlaps the one behind it.
     s.kuyruk = SkinPart(w, parent, "Kuyruk", {0, top + unit * 0.9f + step * 4}, unit);
@@ -51,6 +48,8 @@ SnakeImages DrawSnake(World& w, GameObject* parent, float top, float unit) {
     s.kafa = SkinPart(w, parent, "Kafa", {0, top + unit * 0.2f}, unit * 1.1f);
     return s;
 }
+
+namespace {
 
 GameObject* LockedPlate(World& w, GameObject* card, const char* name, const std::string& caption) {
     GameObject* o = Node(w, name, card);
@@ -70,7 +69,7 @@ GameObject* CardTemplate(World& w) {
 
     item->uniqueText = Label(w, card, "UniqueText", Tr("UNIQUE"), 34, palette::title, {0.5f, 0}, {0, 14}, {360, 50})
                            ->gameObject();
-    SnakeImages s = DrawSnake(w, card, 80, 84);
+    SkinPreview s = DrawSkinPreview(w, card, 80, 84);
     item->kafa = s.kafa;
     item->boynuz1 = s.boynuz1;
     item->boynuz2 = s.boynuz2;
@@ -177,7 +176,7 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
                                   palette::panelSolid);
     GameObject* holder = Node(w, "Snake", open->gameObject());
     Place(holder, {0.5f, 0}, {0, 0}, {300, 210});
-    SnakeImages s = DrawSnake(w, holder, 10, 38);
+    SkinPreview s = DrawSkinPreview(w, holder, 10, 38);
     gui->skinButtonKafa = s.kafa;
     gui->skinButtonBoynuz1 = s.boynuz1;
     gui->skinButtonBoynuz2 = s.boynuz2;

@@ -7,6 +7,7 @@
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "progression/skin_manager.h"
+#include "progression/unlock_snake_controller.h"
 #include "ui/audio_manager.h"
 #include "ui/gui_manager.h"
 
@@ -22,12 +23,8 @@ const std::vector<Skin>* VeteranSkins() { return SkinManager::instance ? &SkinMa
 
 void GUiManager::SetDoubleXpPopUp(bool open, int earnedXP) {
     Params::unlockAdsSkinCounter = Prefs::GetInt("adsSkinCounter", 0);
-    // Every third match the skin-for-videos offer comes with it, until every such skin is owned.
-    if (Params::unlockAdsSkinCounter == 3 && !Prefs::HasKey("skinUnlockMax")) {
-        engine::setActive(UnlockSnake, true);
-        Params::unlockAdsSkinCounter = 0;
-        Prefs::SetInt("adsSkinCounter", 0);
-    }
+    // Opening and closing alike: the first call that finds the third match opens the offer.
+    if (UnlockSnakeController::instance) UnlockSnakeController::instance->ShowOfferIfDue();
     engine::setActive(doubleXpPopup, open);
     if (!open) return;
     Say(earnedXPTxtOnDoublePopup, "+" + std::to_string(earnedXP) + " XP");

@@ -43,7 +43,7 @@ TEST(MatchDump, GameObjectListsTheMatchAndEverySnake) {
     EXPECT_EQ(keys, (std::vector<std::string>{"gameState", "mode", "timer", "timerRunning", "isBossBattle",
                                               "enemyCount", "kills", "eaten", "food", "deadBodies", "leaderboard",
                                               "br", "snakes", "tournament", "xp", "screens", "upgrades", "boosters",
-                                              "settings", "shop"}));
+                                              "settings", "shop", "adsSkins"}));
     EXPECT_EQ(g["gameState"], "InGame");
     EXPECT_EQ(g["mode"], "FastGame");
     EXPECT_EQ(g["enemyCount"], 9);
