@@ -33,10 +33,7 @@ void Draw(engine::ui::Image* img, const std::vector<engine::SpriteRef>& sprites,
 
 }  // namespace
 
-void UnlockSnakeController::Awake() {
-    instance = this;
-    RewardedPlacements::SetOwner(kPlacement, this, [this] { UnlockAdsSkin(); });
-}
+void UnlockSnakeController::Awake() { instance = this; }
 
 void UnlockSnakeController::OnDestroy() {
     RewardedPlacements::ClearOwner(kPlacement, this);
@@ -70,6 +67,8 @@ bool UnlockSnakeController::ShowOfferIfDue() {
 }
 
 void UnlockSnakeController::ShowOfferForAds() {
+    // Paid only while an offer is open: a video watched at another time wins no skin.
+    RewardedPlacements::SetOwner(kPlacement, this, [this] { UnlockAdsSkin(); });
     engine::setActive(offerPopup, true);
     engine::setActive(rewardPopup, false);
     ShowSkin();
@@ -176,6 +175,7 @@ void UnlockSnakeController::SentEventToAnalytics() const {
 
 void UnlockSnakeController::Close() {
     engine::setActive(UnlockSnake, false);
+    RewardedPlacements::ClearOwner(kPlacement, this);
     if (onClosed) {
         auto next = std::move(onClosed);
         onClosed = nullptr;
