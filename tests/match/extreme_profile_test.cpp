@@ -24,6 +24,7 @@ TEST(ExtremeProfile, AMatchOnExtremeStoredValuesStaysInRange) {
         SCOPED_TRACE(c.key + std::string(" = ") + std::to_string(c.stored));
         MatchWorld m;
         Prefs::SetInt(c.key, c.stored);
+        Prefs::SetInt("skinUnlockMax", 1);  // no ad-skin offer takes the count back to 0
         m.step(2);
         m.startQuickMatch();
         m.gm().myPlayer->Loose(0, false);

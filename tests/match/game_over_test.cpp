@@ -40,6 +40,7 @@ TEST(GameOver, CountersRiseOnEveryFinishedMatch) {
     // start at 0.
     Prefs::SetInt("battleCount", 4);
     Prefs::SetInt("adsSkinCounter", 2);
+    Prefs::SetInt("skinUnlockMax", 1);  // no ad-skin offer takes the count back to 0
     m.step(2);
     m.startQuickMatch();
     m.gm().myPlayer->Loose(0, false);

@@ -180,6 +180,7 @@ TEST_F(OnlineLeaderboardTest, WhileLoggedOutNothingIsSentOrShown) {
 
 TEST_F(OnlineLeaderboardTest, TheGameOverPostsOnlyANewBestScore) {
     LogIn();
+    Prefs::SetInt("skinUnlockMax", 1);  // every match ends in a reload, with no ad-skin offer
     struct Case {
         int maxScore;
         bool posted;
