@@ -176,11 +176,6 @@ void UnlockSnakeController::SentEventToAnalytics() const {
 void UnlockSnakeController::Close() {
     engine::setActive(UnlockSnake, false);
     RewardedPlacements::ClearOwner(kPlacement, this);
-    if (onClosed) {
-        auto next = std::move(onClosed);
-        onClosed = nullptr;
-        next();
-    }
 }
 
 nlohmann::ordered_json UnlockSnakeController::Dump() {

@@ -38,18 +38,27 @@ struct AdSkins : ::testing::Test {
     void SetUp() override { a->until(2); }
 
     UnlockSnakeController& offer() const { return *UnlockSnakeController::instance; }
-    // A finished match, as the game over counts it, then the end-of-match screens.
+    // A finished match, as the game over counts it, then the end-of-match screens up to the
+    // double experience, where the offer check runs.
     void finishMatch() {
         Prefs::Increment("adsSkinCounter");
         GameManager::instance->EndOfMatchBridge();
         a->step();
+        ASSERT_TRUE(a->shown("Canvas/DoubleXpPopup"));
     }
-    // Declines or closes whatever shows, and waits for the next scene.
+    // The next match's scene.
+    void nextScene() {
+        a->world->loadSceneNow("main");
+        a->step(2);
+        ASSERT_NE(UnlockSnakeController::instance, nullptr);
+    }
+    // Declines or closes the offer: the double experience is still there below it.
     void leave(const char* control) {
         ASSERT_TRUE(a->press(control));
-        a->step(3);
-        ASSERT_NE(UnlockSnakeController::instance, nullptr);
+        a->step();
         ASSERT_FALSE(a->shown(kPopup));
+        EXPECT_TRUE(a->shown("Canvas/DoubleXpPopup"));
+        nextScene();
     }
     void watchToTheEnd() {
         // The next video loads a while after the last one.
@@ -76,7 +85,7 @@ TEST_F(AdSkins, EveryThirdMatchOffersASkinNotWonYet) {
     for (int match = 1; match <= 9; ++match) {
         finishMatch();
         if (!a->shown(kPopup)) {
-            a->step(3);  // the plain end: the next scene
+            nextScene();
             continue;
         }
         offeredAt.push_back(match);
@@ -152,7 +161,7 @@ TEST_F(AdSkins, AfterAllEightAreWonNoOfferOpensAgain) {
     for (int match = 1; match <= 6; ++match) {
         finishMatch();
         EXPECT_FALSE(a->shown(kPopup)) << "match " << match;
-        a->step(3);
+        nextScene();
     }
 }
 
