@@ -172,7 +172,7 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
     screen->SetActive(false);
 
     // The main menu's button: the worn skin lying across it.
-    ui::Button* open = MakeButton(w, menu, "SkinButton", "", {1, 0.5f}, {-30, -160}, {360, 270}, palette::panel,
+    ui::Button* open = MakeButton(w, menu, "SkinButton", "", {1, 0.5f}, {-30, -130}, {360, 260}, palette::panel,
                                   palette::panelSolid);
     GameObject* holder = Node(w, "Snake", open->gameObject());
     Place(holder, {0.5f, 0}, {0, 0}, {300, 210});

@@ -18,7 +18,7 @@ UnlockSnakeController* buildUnlockSnakePopup(World& w, GameObject* canvas, const
     c->UnlockSnake = p;
 
     c->skins = &skins;
-    SkinPreview preview = DrawSkinPreview(w, window, 250, 72);
+    SkinPreview preview = DrawSkinPreview(w, window, 300, 80);
     c->head = preview.kafa;
     c->jaw1 = preview.boynuz1;
     c->jaw2 = preview.boynuz2;
