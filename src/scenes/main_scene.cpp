@@ -34,6 +34,7 @@
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
 #include "scenes/economy_screens.h"
+#include "progression/unlock_snake_controller.h"
 #include "scenes/skin_shop_screen.h"
 #include "scenes/ui_kit.h"
 #include "services/screenshot.h"

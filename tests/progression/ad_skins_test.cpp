@@ -13,6 +13,7 @@
 #include "progression/skin_grid_item.h"
 #include "progression/skin_manager.h"
 #include "progression/unlock_snake_controller.h"
+#include "progression/xp_manager.h"
 
 using ads_test::AdsWorld;
 
@@ -42,7 +43,7 @@ struct AdSkins : ::testing::Test {
     // double experience, where the offer check runs.
     void finishMatch() {
         Prefs::Increment("adsSkinCounter");
-        GameManager::instance->EndOfMatchBridge();
+        XpManager::instance->CalculateXPtoAdd();
         a->step();
         ASSERT_TRUE(a->shown("Canvas/DoubleXpPopup"));
     }
