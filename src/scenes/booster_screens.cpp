@@ -85,13 +85,13 @@ void buildBoosterPopup(World& w, GameObject* menu, GameObject* canvas, GUiManage
 
     // The menu's control shows the stock of each booster beside its mark.
     GameObject* open = menuSideButton(w, menu, "BoostersButton", "", 1);
-    Label(w, open, "Caption", Tr("BOOSTERS"), 40, palette::text, {0.5f, 0}, {0, 8}, {340, 56});
-    Badge(w, open, "GhostIcon", kGhostColor, kGhost.mark, {0, 1}, {30, -12}, 58);
+    Label(w, open, "Caption", Tr("BOOSTERS"), 36, palette::text, {0.5f, 0}, {0, 4}, {340, 46});
+    Badge(w, open, "GhostIcon", kGhostColor, kGhost.mark, {0, 1}, {30, -8}, 54);
     gui->ghostBoosterCountTxtInMain =
-        Label(w, open, "GhostCount", "0", 44, palette::text, {0, 1}, {96, -12}, {70, 58}, ui::TextAnchor::MiddleLeft);
-    Badge(w, open, "GrowIcon", kGrowColor, kGrow.mark, {1, 1}, {-96, -12}, 58);
+        Label(w, open, "GhostCount", "0", 44, palette::text, {0, 1}, {96, -8}, {70, 54}, ui::TextAnchor::MiddleLeft);
+    Badge(w, open, "GrowIcon", kGrowColor, kGrow.mark, {1, 1}, {-96, -8}, 54);
     gui->growBoosterCountTxtInMain =
-        Label(w, open, "GrowCount", "0", 44, palette::text, {1, 1}, {-30, -12}, {60, 58}, ui::TextAnchor::MiddleRight);
+        Label(w, open, "GrowCount", "0", 44, palette::text, {1, 1}, {-30, -8}, {60, 54}, ui::TextAnchor::MiddleRight);
     open->GetComponent<ui::Button>()->addListener([p, gui] {
         gui->ShowBoosterCounts();
         gui->SetBoostersBtn();

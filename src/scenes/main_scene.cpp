@@ -468,7 +468,7 @@ void buildMainScene(World& w) {
         gm->noInternetPopup = p;
     }
     {
-        ui::Button* video = MakeButton(w, menu, "FreeCoinsButton", Tr("+25 FREE"), {1, 0}, {-30, 160}, {320, 100},
+        ui::Button* video = MakeButton(w, menu, "FreeCoinsButton", Tr("+25 FREE"), {1, 0}, {-380, 30}, {320, 100},
                                        palette::gold, Color::rgb(0xc99a22));
         video->addListener([ads] { ads->ShowIncentivizedAdForCoin(); });
         gui->videoButton = video->gameObject();

@@ -26,7 +26,7 @@ const TrackLook kTracks[UpgradeSnakeManager::kTracks] = {
 
 GameObject* menuSideButton(World& w, GameObject* menu, const char* name, const char* caption, int row) {
     // An empty term would read the catalogue header.
-    ui::Button* b = MakeButton(w, menu, name, *caption ? Tr(caption) : std::string(), {0, 0.5f}, {30, -170.0f + 170.0f * float(row)}, {360, 140},
+    ui::Button* b = MakeButton(w, menu, name, *caption ? Tr(caption) : std::string(), {0, 0.5f}, {30, -300.0f + 135.0f * float(row)}, {360, 120},
                                palette::action, palette::actionPressed);
     return b->gameObject();
 }
