@@ -11,6 +11,8 @@ std::string g_dataDir = HS_SOURCE_DATA_DIR;
 std::unordered_map<std::string, SpriteRef> g_sprites;
 std::unordered_map<std::string, std::function<SpriteRef()>> g_factories;
 std::unordered_map<std::string, AudioClipRef> g_clips;
+// Text resources do not change while the game runs; every scene load asks for the same ones.
+std::unordered_map<std::string, std::optional<std::string>> g_texts;
 
 bool safeName(const std::string& name) {
     // Resource names are relative paths inside the data folder.
@@ -22,18 +24,26 @@ bool safeName(const std::string& name) {
 }
 }  // namespace
 
-void Resources::setDataDir(const std::string& dir) { g_dataDir = dir; }
+void Resources::setDataDir(const std::string& dir) {
+    g_dataDir = dir;
+    g_texts.clear();
+}
 const std::string& Resources::dataDir() { return g_dataDir; }
 
 std::optional<std::string> Resources::loadText(const std::string& name) {
     if (!safeName(name)) return std::nullopt;
+    if (auto cached = g_texts.find(name); cached != g_texts.end()) return cached->second;
+    std::optional<std::string>& text = g_texts[name];
     for (const std::string& candidate : {name + ".txt", name + ".json", name}) {
         std::filesystem::path p = std::filesystem::path(g_dataDir) / candidate;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(p, ec)) continue;
-        if (auto text = readFile(p.string())) return utf8::sanitize(*text);
+        if (auto read = readFile(p.string())) {
+            text = utf8::sanitize(*read);
+            break;
+        }
     }
-    return std::nullopt;
+    return text;
 }
 
 void Resources::addSprite(const std::string& name, SpriteRef sprite) { g_sprites[name] = std::move(sprite); }
@@ -65,6 +75,7 @@ void Resources::clear() {
     g_sprites.clear();
     g_factories.clear();
     g_clips.clear();
+    g_texts.clear();
 }
 
 }  // namespace engine
