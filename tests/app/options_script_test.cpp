@@ -210,6 +210,29 @@ TEST(AppOptions, LargestAcceptedRunStillFitsTheFrameCount) {
     EXPECT_EQ(*parseOptions({"--seconds", "16"}).options.seconds, 16.0);
 }
 
+TEST(AppSettings, AHashInsideAValueIsPartOfIt) {
+    struct Case {
+        std::string line;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"account_password = pa#ss#word", "account_password", "pa#ss#word"},
+        {"store_page_url = https://example.com/app#reviews", "store_page_url", "https://example.com/app#reviews"},
+        {"account_password = hunter2 # a note", "account_password", "hunter2"},
+        {"account_password = hunter2\t# a note", "account_password", "hunter2"},
+        {"# account_password = commented out", "account_password", ""},
+        {"   #account_password = indented comment", "account_password", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        engine::Settings::reset();
+        engine::Settings::loadFromText(c.line + "\n", "s.cfg");
+        EXPECT_EQ(engine::Settings::get(c.key), c.value);
+    }
+    engine::Settings::reset();
+}
+
 TEST(AppSettings, ALineWithoutEqualsLogsOnlyItsFirstWord) {
     engine::Settings::reset();
     engine::Log::clear();

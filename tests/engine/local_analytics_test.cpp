@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ struct LocalAnalyticsTest : ::testing::Test {
 struct Collector {
     std::mutex mutex;
     std::vector<std::string> events;
+    std::vector<std::string> ids;
     std::vector<std::string> keys;
     int failuresLeft = 0;
     test_support::LoopbackServer::Reply take(const test_support::LoopbackServer::Request& r) {
@@ -69,7 +71,10 @@ struct Collector {
             return {503, "busy"};
         }
         keys.push_back(r.header("X-Api-Key"));
-        for (const auto& e : nlohmann::json::parse(r.body)) events.push_back(e["event"].get<std::string>());
+        for (const auto& e : nlohmann::json::parse(r.body)) {
+            events.push_back(e["event"].get<std::string>());
+            ids.push_back(e["id"].get<std::string>());
+        }
         return {200, "{}"};
     }
     std::vector<std::string> received() {
@@ -107,10 +112,14 @@ TEST_F(LocalAnalyticsTest, EveryEventIsOneLineAppendedAtOnce) {
     for (const auto& line : l) {
         std::vector<std::string> keys;
         for (auto it = line.begin(); it != line.end(); ++it) keys.push_back(it.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"event", "parameters", "session", "time"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"event", "id", "parameters", "session", "time"}));
         EXPECT_EQ(line["time"].get<std::string>().size(), 24u) << line["time"];  // 2026-12-25T17:05:01.123Z
     }
     EXPECT_EQ(fileText().find(kApiKey), std::string::npos);
+    std::set<std::string> ids;
+    for (const auto& line : l) ids.insert(line["id"].get<std::string>());
+    EXPECT_EQ(ids.size(), l.size()) << "every event has its own id";
+    EXPECT_EQ(l[0]["id"].get<std::string>().size(), 36u);
 }
 
 TEST_F(LocalAnalyticsTest, HalfLineLeftByACrashIsEndedBeforeTheNextEvent) {
@@ -159,6 +168,39 @@ TEST_F(LocalAnalyticsTest, BatchesReachTheServerOnceEvenThroughFailuresAndRestar
     for (const std::string& k : c.keys) EXPECT_EQ(k, kApiKey);
     for (const auto& e : Log::entries()) EXPECT_EQ(e.text.find(kApiKey), std::string::npos) << e.text;
     EXPECT_EQ(lines().size(), 5u) << "the file keeps every event";
+}
+
+TEST_F(LocalAnalyticsTest, AFileTheServerHasWholeStartsAgainEmptyWithoutLosingOrRepeatingEvents) {
+    Collector c;
+    test_support::LoopbackServer server([&](const test_support::LoopbackServer::Request& r) { return c.take(r); },
+                                        std::chrono::seconds(60));
+    std::vector<std::string> fileIds;
+    {
+        LocalAnalytics a(dir.string(), server.url("/events"));
+        a.compactBytes = 1;
+        a.activate(config());
+        a.reportEvent("E0", "");
+        fileIds.push_back(lines().at(0)["id"]);
+        a.reportEvent("E1", "");
+        a.reportEvent("E2", "");
+        ASSERT_TRUE(a.waitUntilSent(5000));
+        for (int i = 0; i < 400 && !fileText().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(fileText(), "") << "everything was taken";
+        EXPECT_EQ(a.sentBytes(), 0);
+        a.reportEvent("E3", "");
+        ASSERT_TRUE(a.waitUntilSent(5000));
+    }
+    {
+        LocalAnalytics b(dir.string(), server.url("/events"));
+        b.activate(config());
+        b.reportEvent("E4", "");
+        ASSERT_TRUE(b.waitUntilSent(5000));
+    }
+    EXPECT_EQ(c.received(), (std::vector<std::string>{"E0", "E1", "E2", "E3", "E4"}));
+    std::lock_guard lock(c.mutex);
+    ASSERT_FALSE(c.ids.empty());
+    EXPECT_EQ(c.ids[0], fileIds.at(0)) << "the id posted is the one kept, so a repeated post carries it again";
+    EXPECT_EQ(std::set<std::string>(c.ids.begin(), c.ids.end()).size(), c.ids.size());
 }
 
 TEST_F(LocalAnalyticsTest, WithoutAWellFormedKeyNothingIsPostedButEverythingIsKept) {

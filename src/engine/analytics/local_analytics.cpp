@@ -35,10 +35,11 @@ std::string IsoTime(long long ms) {
     return buf;
 }
 
-std::string NewSessionId() {
-    std::random_device rd;
+// A random (version 4) UUID.
+template <class Random>
+std::string NewUuid(Random& random) {
     unsigned char b[16];
-    for (auto& x : b) x = static_cast<unsigned char>(rd());
+    for (auto& x : b) x = static_cast<unsigned char>(random());
     b[6] = static_cast<unsigned char>((b[6] & 0x0f) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3f) | 0x80);
     char out[37];
@@ -47,8 +48,15 @@ std::string NewSessionId() {
     return out;
 }
 
-std::string Line(const std::string& session, const std::string& name, const std::string& parameters) {
+std::string NewSessionId() {
+    std::random_device rd;
+    return NewUuid(rd);
+}
+
+std::string Line(const std::string& id, const std::string& session, const std::string& name,
+                 const std::string& parameters) {
     nlohmann::ordered_json j;
+    j["id"] = id;
     j["time"] = IsoTime(NowMs());
     j["session"] = session;
     j["event"] = name;
@@ -77,7 +85,12 @@ int StopCheck(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 }  // namespace
 
-LocalAnalytics::LocalAnalytics(std::string folder, std::string url) : _folder(std::move(folder)), _url(std::move(url)) {}
+LocalAnalytics::LocalAnalytics(std::string folder, std::string url)
+    : _folder(std::move(folder)), _url(std::move(url)) {
+    std::random_device rd;
+    std::seed_seq seed{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
+    _ids.seed(seed);
+}
 
 LocalAnalytics::~LocalAnalytics() {
     {
@@ -153,7 +166,7 @@ void LocalAnalytics::reportEvent(const std::string& name, const std::string& par
     std::string line;
     {
         std::lock_guard lock(_mutex);
-        line = Line(_session, name, parameters);
+        line = Line(NewUuid(_ids), _session, name, parameters);
         if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fflush(_file) != 0) {
             Log::warning("Analytics: could not write the event \"" + name + "\" to " + kFile);
             return;
@@ -220,7 +233,7 @@ void LocalAnalytics::loadSentOffset() {
     _sent = v <= _written ? v : 0;
 }
 
-void LocalAnalytics::storeSentOffset(long long offset) {
+bool LocalAnalytics::storeSentOffset(long long offset) {
     std::string tmp = path(kSentFile) + ".tmp";
     {
         std::ofstream f(tmp, std::ios::trunc);
@@ -228,12 +241,29 @@ void LocalAnalytics::storeSentOffset(long long offset) {
         f.flush();
         if (!f) {
             Log::warning(std::string("Analytics: cannot write ") + kSentFile);
-            return;
+            return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path(kSentFile), ec);
     if (ec) Log::warning(std::string("Analytics: cannot write ") + kSentFile + ": " + ec.message());
+    return !ec;
+}
+
+// Called with the lock held, once the server has everything. The offset goes back to 0
+// before the file is emptied: a stop in between posts the old events again (their ids let
+// the server drop them) rather than skipping new ones.
+void LocalAnalytics::compactIfAllSent() {
+    if (_sent != _written || _written < compactBytes) return;
+    if (!storeSentOffset(0)) return;
+    std::error_code ec;
+    std::filesystem::resize_file(path(kFile), 0, ec);
+    if (ec) {
+        Log::warning(std::string("Analytics: cannot empty ") + kFile + ": " + ec.message());
+        storeSentOffset(_sent);
+        return;
+    }
+    _sent = _written = 0;
 }
 
 void LocalAnalytics::poster() {
@@ -280,6 +310,7 @@ void LocalAnalytics::poster() {
             lock.unlock();
             storeSentOffset(taken);
             lock.lock();
+            compactIfAllSent();
             _pending = _sent < _written && taken > from;
             nextTry = clock::now();
         } else {

@@ -3,12 +3,15 @@
 // data folder, {"time", "session", "event", "parameters"}, appended and flushed at once, so
 // an offline device loses nothing. With an address set, a worker thread posts the lines in
 // batches (a JSON array) with the API key as a header, and writes down in analytics.sent how
-// far the server has taken them: a failed post keeps its events for a later try, and no
-// event is posted twice.
+// far the server has taken them: a failed post keeps its events for a later try. Every event
+// carries a random "id", so a batch posted again (the server took it, but the answer or the
+// record of it was lost) can be recognised by the server. Once the server has everything and
+// the file has reached `compactBytes`, the file starts again empty.
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -45,11 +48,14 @@ public:
     bool waitUntilSent(int ms);
     int failedPosts() const;
 
+    long long compactBytes = 1 << 20;  // set before activate
+
 private:
     void poster();
     bool postBatch(const std::string& body, long& status, std::string& error);
     void loadSentOffset();
-    void storeSentOffset(long long offset);
+    bool storeSentOffset(long long offset);
+    void compactIfAllSent();
     std::string path(const char* name) const;
 
     const std::string _folder;
@@ -60,6 +66,7 @@ private:
     std::string _session;
     long long _pausedAt = -1;  // wall-clock milliseconds
     std::FILE* _file = nullptr;
+    std::mt19937_64 _ids;  // event ids
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;

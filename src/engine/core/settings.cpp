@@ -79,8 +79,14 @@ void Settings::loadFromText(const std::string& text, const std::string& origin) 
     int lineNo = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line = line.substr(0, hash);
+        // A '#' starts a comment at the start of a line or after a blank; inside a value
+        // (a password, an address's #fragment) it is part of it.
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line.resize(i);
+                break;
+            }
+        }
         line = trim(line);
         if (line.empty()) continue;
         const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
