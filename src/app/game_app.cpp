@@ -188,9 +188,15 @@ int runGame(const Options& o, GameHooks hooks) {
     engine::SystemMemory::setProvider(engine::sdl::systemRamMegabytes);
     std::unique_ptr<engine::Platform> platform;
     if (o.headless) {
-        platform = engine::headless::createPlatform();
+        platform = o.windowWidth > 0 ? engine::headless::createPlatform(o.windowWidth, o.windowHeight)
+                                     : engine::headless::createPlatform();
     } else {
-        platform = engine::sdl::createWindowPlatform({}, error);
+        engine::sdl::WindowOptions window;
+        if (o.windowWidth > 0) {
+            window.width = o.windowWidth;
+            window.height = o.windowHeight;
+        }
+        platform = engine::sdl::createWindowPlatform(window, error);
         if (!platform) {
             std::cerr << "hornsnake: cannot open the window: " << error << "\n";
             return 1;

@@ -19,6 +19,7 @@ bool parseInt(const std::string& s, T& out) {
 
 // Frames are counted in a signed 64-bit number; longer runs are refused rather than wrapped.
 constexpr double kMaxSeconds = 1e15;
+constexpr int kMinWindowSide = 320, kMaxWindowSide = 7680;
 
 // One command-line option. `apply` gets the value (empty for a flag) and returns the
 // problem with it, or nothing.
@@ -80,6 +81,17 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string& v) { return setText(o.dumpFile, v, "a file"); }},
         {"--screenshot", "FILE", "render the last frame offscreen into a PNG",
          [](Options& o, const std::string& v) { return setText(o.screenshotFile, v, "a file"); }},
+        {"--window", "WxH", "pixel size of the window and of headless screenshots (default 1280x720)",
+         [](Options& o, const std::string& v) {
+             const size_t x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                 w < kMinWindowSide || w > kMaxWindowSide || h < kMinWindowSide || h > kMaxWindowSide)
+                 return "needs WIDTHxHEIGHT with each from 320 to 7680, not '" + v + "'";
+             o.windowWidth = w;
+             o.windowHeight = h;
+             return std::string();
+         }},
         {"--start", "MODE", "play quick, br or tournament again and again, through every screen",
          [](Options& o, const std::string& v) {
              if (v != "quick" && v != "br" && v != "tournament")

@@ -17,6 +17,8 @@ struct Options {
     std::string recordFile;  // the window session, written as a script
     std::string dumpFile;
     std::string screenshotFile;
+    // Pixel size of the window and of headless screenshots; 0 by 0 keeps each one's default.
+    int windowWidth = 0, windowHeight = 0;
     std::string start;  // "quick", "br" or "tournament": play that mode again and again
     std::string lang;   // interface language at start; empty: the "language" setting
     bool autoplay = false;

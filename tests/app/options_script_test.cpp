@@ -62,6 +62,34 @@ TEST(AppOptions, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(AppOptions, WindowSizeIsWidthByHeightWithinBounds) {
+    struct Case {
+        std::string value;
+        int width, height;  // 0 by 0: refused
+    };
+    const Case cases[] = {
+        {"1920x1080", 1920, 1080}, {"2340x1080", 2340, 1080}, {"1440x1080", 1440, 1080},
+        {"320x320", 320, 320},     {"7680x7680", 7680, 7680}, {"1080x2340", 1080, 2340},
+        {"319x720", 0, 0},         {"1280x7681", 0, 0},       {"1280", 0, 0},
+        {"1280x", 0, 0},           {"x720", 0, 0},            {"1280X720", 0, 0},
+        {"1280x720x2", 0, 0},      {"-1280x720", 0, 0},       {"1280 x 720", 0, 0},
+        {"1280.5x720", 0, 0},      {"99999999999x720", 0, 0}, {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto r = parseOptions({"--window", c.value});
+        if (c.width == 0) {
+            EXPECT_EQ(r.error, "--window needs WIDTHxHEIGHT with each from 320 to 7680, not '" + c.value + "'");
+            EXPECT_EQ(r.options.windowWidth, 0) << c.value;
+        } else {
+            EXPECT_EQ(r.error, "") << c.value;
+            EXPECT_EQ(r.options.windowWidth, c.width) << c.value;
+            EXPECT_EQ(r.options.windowHeight, c.height) << c.value;
+        }
+    }
+    EXPECT_EQ(parseOptions({"--window"}).error, "--window needs a value");
+    EXPECT_EQ(parseOptions({}).options.windowWidth, 0);
+}
+
 TEST(AppScript, ParsesEveryActionInTimeOrder) {
     Script s;
     std::string err;

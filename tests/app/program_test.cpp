@@ -250,6 +250,26 @@ TEST_F(ProgramTest, ScreenshotRendersWithoutADisplay) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST_F(ProgramTest, WindowSizeSetsTheHeadlessScreenshotsSize) {
+    auto pngSize = [](const std::string& png) {
+        auto be32 = [&](size_t at) {
+            return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                   (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+        };
+        return png.size() > 24 ? std::pair{be32(16), be32(20)} : std::pair{0u, 0u};
+    };
+    auto r = runProgram("--headless --frames 30 --window 1440x1080 --data-dir " + p("data") + " --screenshot " +
+                        p("tablet.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(pngSize(readFile(dir / "tablet.png")), (std::pair{1440u, 1080u}));
+
+    auto bad = runProgram("--headless --frames 30 --window 1440by1080");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--window needs WIDTHxHEIGHT with each from 320 to 7680, not '1440by1080'"),
+              std::string::npos)
+        << bad.output;
+}
+
 TEST_F(ProgramTest, ScriptDumpActionWritesAMidRunState) {
     std::ofstream(p("s.txt")) << "1 dump " << p("mid.json") << "\n";
     auto r = runProgram("--headless --frames 120 --data-dir " + p("data") + " --script " + p("s.txt"));

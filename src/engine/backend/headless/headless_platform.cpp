@@ -7,9 +7,8 @@ namespace engine::headless {
 namespace {
 class HeadlessPlatform : public Platform {
 public:
-    HeadlessPlatform(int w, int h) : _w(w), _h(h) {
-        // Script coordinates are canvas units, so the logical screen is the reference size.
-        ui::Canvas::setScreenSize(ui::Canvas::kReferenceWidth, ui::Canvas::kReferenceHeight);
+    HeadlessPlatform(int w, int h, Vec2 logicalScreen) : _w(w), _h(h) {
+        ui::Canvas::setScreenSize(logicalScreen.x, logicalScreen.y);
     }
     bool pumpEvents(World&) override { return true; }
     void present(World&) override {}
@@ -27,6 +26,13 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<Platform> createPlatform(int w, int h) { return std::make_unique<HeadlessPlatform>(w, h); }
+std::unique_ptr<Platform> createPlatform() {
+    return std::make_unique<HeadlessPlatform>(1280, 720,
+                                              Vec2{ui::Canvas::kReferenceWidth, ui::Canvas::kReferenceHeight});
+}
+
+std::unique_ptr<Platform> createPlatform(int w, int h) {
+    return std::make_unique<HeadlessPlatform>(w, h, Vec2{float(w), float(h)});
+}
 
 }  // namespace engine::headless

@@ -6,6 +6,9 @@
 
 namespace engine::headless {
 
-std::unique_ptr<Platform> createPlatform(int screenshotWidth = 1280, int screenshotHeight = 720);
+// Screenshots at 1280 by 720; the logical screen is the canvas's reference size.
+std::unique_ptr<Platform> createPlatform();
+// The screen of a window of this pixel size: the canvas, the layout and the screenshots follow it.
+std::unique_ptr<Platform> createPlatform(int width, int height);
 
 }  // namespace engine::headless
