@@ -128,5 +128,6 @@ void MatchAutoDriver::step() {
         press(kTournamentStart);
         return;
     }
-    if (top == "MainMenu" && press(_modeButton)) ++_modePresses;
+    // The earned-experience badge flies over the menu without taking touches.
+    if ((top == "MainMenu" || top == "EarnedXpAnim") && press(_modeButton)) ++_modePresses;
 }

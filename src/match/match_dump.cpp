@@ -18,6 +18,7 @@
 #include "progression/xp_manager.h"
 #include "scenes/ui_kit.h"
 #include "ui/economy_dump.h"
+#include "ui/menu_dump.h"
 
 namespace {
 
@@ -145,5 +146,6 @@ nlohmann::ordered_json dumpGame() {
     g["settings"] = dumpSettings();
     g["shop"] = SkinManager::DumpShop();
     g["adsSkins"] = UnlockSnakeController::Dump();
+    g["menu"] = dumpMenu();
     return g;
 }

@@ -83,4 +83,7 @@ void Params::ResetStatics() {
     isZoneMove = false;
     isBossBattle = false;
     isBossDefeat = false;
+    earnedXpForBadge = 0;
+    xpLevelBeforeBadge = 1;
+    interXpBeforeBadge = 0;
 }

@@ -59,6 +59,11 @@ public:
     static inline bool isZoneMove = false;
     static inline bool isBossBattle = false;
     static inline bool isBossDefeat = false;
+    // The experience of the last finished match, for the menu's badge after the reload
+    // (0: none to show), and the level and progress it started from.
+    static inline int earnedXpForBadge = 0;
+    static inline int xpLevelBeforeBadge = 1;
+    static inline int interXpBeforeBadge = 0;
 
     // Back to the process-start values (for tests that simulate a fresh launch).
     static void ResetStatics();

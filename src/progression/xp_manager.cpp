@@ -122,6 +122,7 @@ void XpManager::CalculateXPlevel(bool isDouble) {
     GUiManager* gui = Gui();
     if (gui) gui->SetDoubleXpPopUp(false, 0);
     if (isDouble) earnedXP *= 2;
+    GUiManager::KeepEarnedXpForBadge(earnedXP, Items::currentXpLevel(), Items::currentInterXp());
     Items::setCurrentInterXp(Items::currentInterXp() + earnedXP);
 
     const int L = Items::currentXpLevel();
@@ -163,11 +164,11 @@ void XpManager::CheckNewExperienceSkins() {
     if (SkinManager::instance && k <= VeteranSkinCount()) SkinManager::instance->ChangeMySkin(k, int(SkinType::veteran));
 }
 
-void XpManager::PrintXpProgressValues() {
+void XpManager::PrintXpProgressValues() { PrintXpProgressValues(Items::currentXpLevel(), Items::currentInterXp()); }
+
+void XpManager::PrintXpProgressValues(int L, int X) {
     GUiManager* gui = Gui();
     if (!gui) return;
-    const int L = Items::currentXpLevel();
-    const int X = Items::currentInterXp();
     const int limit = LimitOf(L);
     bool known = limit != INT_MAX;
     Say(gui->currentInterXpText, std::to_string(X));

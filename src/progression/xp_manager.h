@@ -44,6 +44,9 @@ public:
     void CalculateXPlevel(bool isDouble);
     void CheckNewExperienceSkins();
     void PrintXpProgressValues();
+    // The display as it stood at another level and progress (the menu shows the values
+    // before a match until its earned-experience badge lands).
+    void PrintXpProgressValues(int level, int interXp);
 
     // Seconds the match just ended lasted, as the statistics step measured them.
     float SurvivalTime() const { return _survivalTime; }

@@ -31,6 +31,7 @@
 #include "scenes/battle_royale_screens.h"
 #include "scenes/end_of_match_screens.h"
 #include "scenes/leaderboard_screen.h"
+#include "scenes/menu_overlays.h"
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
 #include "scenes/economy_screens.h"
@@ -513,6 +514,14 @@ void buildMainScene(World& w) {
     buildSettingsScreen(w, menu, canvasObj);
     buildSkinShop(w, menu, canvasObj, gui, skinManager);
     gui->UnlockSnake = buildUnlockSnakePopup(w, canvasObj, *skinManager)->UnlockSnake;
+    buildRateUsPopup(w, canvasObj, menu, gui);
+    buildEarnedXpBadge(w, menu, gui);
+    buildLoadingPanel(w, canvasObj, gui);
+
+    // A first-time player meets the name, the modes, the settings and the leaderboard; the
+    // shop, the upgrades and the boosters come once there is a match behind them.
+    for (const char* name : {"UpgradesButton", "BoostersButton", "SkinButton"})
+        if (Transform* t = menu->transform.find(name)) gui->objToHide.push_back(t->gameObject());
 
     timer->timerUI = timerText;
     timer->bigTimerUI = bigTimer;

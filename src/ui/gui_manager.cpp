@@ -22,6 +22,9 @@ bool UseSkinManager() { return SkinManager::instance && SkinManager::instance->u
 void GUiManager::Awake() {
     RewardedPlacements::SetOwner(3, this, [this] { AfterEarnCoinWithVideo(); });
     registerOperation("PlayCoinParticle", [this] { PlayCoinParticle(); });
+    registerOperation("CloseLoadingPanel", [this] { CloseLoadingPanel(); });
+    registerOperation("Rate", [this] { Rate(); });
+    registerOperation("CloseRateUs", [this] { CloseRateUs(); });
 }
 
 void GUiManager::OnDestroy() { RewardedPlacements::ClearOwner(3, this); }
@@ -36,6 +39,7 @@ void GUiManager::Start() {
         engine::setActive(p, false);
     engine::setActive(roulettePopup, false);
     engine::setActive(UnlockSnake, false);
+    StartMenuOverlays();
     Write(higheScoreEndGameTxt, Items::bestScore());
     engine::setActive(mainMenuPanel, true);
     engine::setActive(coinInterface, UseSkinManager());
@@ -60,6 +64,7 @@ void GUiManager::SetStartGameUI() {
     if (growBoosterTimeImage) growBoosterTimeImage->setFillAmount(1);
     engine::setActive(coinInterface, false);
     engine::setActive(mainMenuPanel, false);
+    engine::setActive(loadingPanel, false);  // a match started early must not play under it
     engine::setActive(InGameMenuPanel, true);
 }
 
@@ -73,6 +78,7 @@ void GUiManager::SetEndGameUI() {
 void GUiManager::CheckFirstLogin() {
     bool first = Prefs::GetInt("battleCount", 0) == 0;
     for (engine::GameObject* o : objToHide) engine::setActive(o, !first);
+    engine::setActive(rateUsOpener, RateUsOffered());
 }
 
 void GUiManager::ShowBRResultPopUp() { engine::setActive(battleRoyalePopup, true); }
@@ -170,6 +176,12 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     StoreReviewPrompt = m.map(StoreReviewPrompt);
     unlockLabel = m.map(unlockLabel);
     unlockBRLabel = m.map(unlockBRLabel);
+    loadingPanel = m.map(loadingPanel);
+    rateUsPopup = m.map(rateUsPopup);
+    rateUsOpener = m.map(rateUsOpener);
+    for (auto*& o : stars) o = m.map(o);
+    earnedXpAnimGo = m.map(earnedXpAnimGo);
+    earnedXpAnimText = m.map(earnedXpAnimText);
     for (engine::ui::Image** i : {&skinButtonKafa, &skinButtonBoynuz1, &skinButtonBoynuz2, &skinButtonKuyruk}) *i = m.map(*i);
     for (auto*& i : skinButtonGovde) i = m.map(i);
 }

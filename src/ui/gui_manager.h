@@ -1,5 +1,6 @@
 #pragma once
 // The screens' controller: main menu, in-match display and the menu labels.
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -90,6 +91,13 @@ public:
     ::StoreReviewPrompt* StoreReviewPrompt = nullptr;
     // ---- coins: a burst of coin images (the children) that fly out of the middle
     engine::GameObject* coinParticleEarndVideo = nullptr;
+    // ---- loading panel, rate-us popup, earned-experience badge (gui_manager_menu.cpp)
+    engine::GameObject* loadingPanel = nullptr;
+    engine::GameObject* rateUsPopup = nullptr;
+    engine::GameObject* rateUsOpener = nullptr;  // the menu's control that opens the popup
+    std::vector<engine::GameObject*> stars;      // the lit stars of the popup, in order
+    engine::GameObject* earnedXpAnimGo = nullptr;
+    engine::ui::Text* earnedXpAnimText = nullptr;
 
     static constexpr int kCoinsForVideo = 25;
 
@@ -138,8 +146,23 @@ public:
     engine::ui::Image* skinButtonKuyruk = nullptr;
     void SetSkinButtonUI(const Skin& skin);
 
+    static constexpr float kLoadingPanelSeconds = 3.0f;
+    void CloseLoadingPanel();
+    // Shown once a match is finished, until the player has rated ("rateus" is 1).
+    static bool RateUsOffered();
+    void OpenRateUs();
+    void RateUs(int stars);
+    void Rate();
+    void CloseRateUs();
+    // The experience a finished match added, kept over the reload for the menu's badge.
+    static void KeepEarnedXpForBadge(int earnedXP, int levelBefore, int interXpBefore);
+    void PlayEarnedXPAnim(const std::string& earnedXP);
+
     void remapReferences(const engine::CloneMap& m) override;
 
 private:
+    void StartMenuOverlays();  // loading panel, rate-us opener, the badge's wait
+    engine::Sequence EarnedXpBadge(std::string earnedXP, int run);
     std::vector<engine::Vec2> _coinHomes;  // where the scene placed each coin
+    int _badgeRun = 0;  // a newer badge ends the one still flying
 };

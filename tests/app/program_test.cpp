@@ -321,10 +321,10 @@ TEST_F(ProgramTest, StartingALockedModeSaysWhyAndExitsWithCodeTwo) {
 
 TEST_F(ProgramTest, HeadlessTournamentsEndTheirRoundsAndGoOn) {
     StoreProfileAtLevel(dir / "data", 3);
-    // A look at the screens every two seconds.
+    // A look at the screens every second: the end of a round shows for less than two.
     {
         std::ofstream script(p("looks.txt"));
-        for (int t = 2; t <= 300; t += 2) script << t << " dump " << p("look_" + std::to_string(t) + ".json") << "\n";
+        for (int t = 1; t <= 300; ++t) script << t << " dump " << p("look_" + std::to_string(t) + ".json") << "\n";
     }
     auto r = runProgram("--headless --seconds 300 --seed 7 --start tournament --autoplay --data-dir " + p("data") +
                         " --script " + p("looks.txt"));
@@ -332,7 +332,7 @@ TEST_F(ProgramTest, HeadlessTournamentsEndTheirRoundsAndGoOn) {
     EXPECT_NE(r.output.find("Frag"), std::string::npos);
     // A round ends (won or lost), and a round starts again after it.
     int ended = 0, startedAfter = 0;
-    for (int t = 2; t <= 300; t += 2) {
+    for (int t = 1; t <= 300; ++t) {
         auto j = nlohmann::json::parse(readFile(dir / ("look_" + std::to_string(t) + ".json")));
         const auto& screens = j["game"]["screens"];
         if (screens.empty()) continue;

@@ -5,6 +5,7 @@
 #include "match/auto_driver.h"
 #include "match/match_dump.h"
 #include "match/match_fixture.h"
+#include "ui/gui_manager.h"
 
 using namespace match_test;
 
@@ -43,7 +44,7 @@ TEST(MatchDump, GameObjectListsTheMatchAndEverySnake) {
     EXPECT_EQ(keys, (std::vector<std::string>{"gameState", "mode", "timer", "timerRunning", "isBossBattle",
                                               "enemyCount", "kills", "eaten", "food", "deadBodies", "leaderboard",
                                               "br", "snakes", "tournament", "xp", "screens", "upgrades", "boosters",
-                                              "settings", "shop", "adsSkins"}));
+                                              "settings", "shop", "adsSkins", "menu"}));
     EXPECT_EQ(g["gameState"], "InGame");
     EXPECT_EQ(g["mode"], "FastGame");
     EXPECT_EQ(g["enemyCount"], 9);
@@ -69,6 +70,8 @@ TEST(MatchDump, ScreensListWhatShowsTopFirst) {
     MatchWorld m;
     Prefs::SetInt("battleCount", 1);  // the double-mass offer comes up over the menu
     m.step(2);
+    EXPECT_EQ(dumpGame()["screens"], nlohmann::ordered_json::array({"LoadingPanel", "MainMenu"}));
+    m.seconds(GUiManager::kLoadingPanelSeconds);
     EXPECT_EQ(dumpGame()["screens"], nlohmann::ordered_json::array({"MainMenu"}));
     ASSERT_TRUE(m.press("Canvas/MainMenu/QuickMatchButton"));
     ASSERT_TRUE(m.stepUntil([&] { return m.shown("Canvas/DoubleMassPopup"); }, 600));

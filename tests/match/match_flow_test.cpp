@@ -8,6 +8,7 @@
 #include "engine/media/sprite_renderer.h"
 #include "match/auto_driver.h"
 #include "match/match_fixture.h"
+#include "ui/gui_manager.h"
 #include "scenes/loader_scene.h"
 
 using namespace match_test;
@@ -181,15 +182,18 @@ TEST(MatchFlow, AutoDriverPlaysMatchAfterMatch) {
     MatchWorld m;
     MatchAutoDriver driver;
     m.beforeStep = [&] { driver.step(); };
-    m.step(5);
+    // A finger cannot reach the menu through the loading panel.
+    m.seconds(GUiManager::kLoadingPanelSeconds - 0.1f);
+    EXPECT_EQ(driver.quickMatchPresses(), 0);
+    m.step(10);
     EXPECT_EQ(driver.quickMatchPresses(), 1);
     ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 120));
     m.world->pressKey("M");
     // The roulette, the location, then the double-experience offer, each taken after a look.
     ASSERT_TRUE(m.stepUntil([&] { return m.world->sceneLoads() == 2; }, 700));
     EXPECT_EQ(driver.taken(), (std::vector<std::string>{"RoulettePopup", "LocationProgressPopup", "DoubleXpPopup"}));
-    // Second match: the menu press, then the plain start in the popup.
-    ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 200));
+    // Second match: past the loading panel, the menu press, then the plain start in the popup.
+    ASSERT_TRUE(m.stepUntil([&] { return m.gm().gameState == GameState::InGame; }, 200 + 180));
     EXPECT_EQ(driver.quickMatchPresses(), 2);
     EXPECT_EQ(driver.plainStartPresses(), 1);
     EXPECT_EQ(m.bots(), 12);

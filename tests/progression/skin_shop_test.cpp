@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kShop = "Canvas/SkinShop";
 
 struct SkinShop : ::testing::Test {
-    std::unique_ptr<MatchWorld> m = std::make_unique<MatchWorld>();
+    // One match behind the player: the menu's skin button shows from then on.
+    std::unique_ptr<MatchWorld> m = std::make_unique<MatchWorld>(20240611, [] { Prefs::SetInt("battleCount", 1); });
 
     void SetUp() override { m->step(2); }
     SkinManager& skins() const { return *SkinManager::instance; }

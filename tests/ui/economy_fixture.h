@@ -39,7 +39,8 @@ struct EconomyFixture : ::testing::Test {
         engine::Audio::clearHistory();
         engine::Audio::setPaused(false);
         engine::Haptics::resetCounts();
-        m = std::make_unique<MatchWorld>();
+        // One match behind the player: the menu's side buttons show from then on.
+        m = std::make_unique<MatchWorld>(20240611, [] { Prefs::SetInt("battleCount", 1); });
         m->step(2);
     }
     void TearDown() override {
