@@ -62,7 +62,7 @@ void EnemyControl::MyUpdate() {
 
     setPlayerDirection(inputVectorForMove);
     SteerHeading();
-    RepositionBodyParts();
+    MoveBody();
     AdvanceHead(coeff);
 
     // Past the arena edge: draw a new heading next frame. The test uses the arena extent

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "arena/arena_links.h"
 #include "arena/collision_system.h"
@@ -28,7 +29,7 @@ std::vector<Player*>& AllSnakes() {
 // The SetForwardAgle calls of one body placement (all snakes share it: main thread only):
 // for each call the part and the difference pos2 - pos1 with its squared length.
 struct TurnScratch {
-    std::vector<int> part;
+    std::vector<GameObj*> part;
     std::vector<float> dx, dy, d2, t;
     size_t size = 0;
     void grow() {
@@ -39,9 +40,9 @@ struct TurnScratch {
         d2.resize(cap);
         t.resize(cap);
     }
-    void add(int i, float x, float y, float z) {
+    void add(GameObj* p, float x, float y, float z) {
         if (size == part.size()) grow();
-        part[size] = i;
+        part[size] = p;
         dx[size] = x;
         dy[size] = y;
         d2[size] = x * x + y * y + z * z;
@@ -57,6 +58,130 @@ TurnScratch& Scratch() {
     }();
     return s;
 }
+
+// One snake's body placement in progress.
+struct Lane {
+    GameObj* const* parts;
+    size_t n;
+    const PathZelkara* path;
+    int points;
+    int cursor;
+    engine::Vec3 prev;  // where the part before the next one now lies
+    bool ranOut;
+};
+
+// Lays part i of a lane's snake. The positions are laid first; every SetForwardAgle call that
+// the placement makes is recorded (part, pos2 - pos1) and applied afterwards, part by part in
+// call order: the same end state as turning while placing (a part's turns depend only on its
+// own angle and on positions), with the target angles computed in one batch. (Lengths are
+// reused where the same difference is measured twice.)
+inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
+    GameObj* part = L.parts[i];
+    if (L.ranOut) {  // the trail has run out: stacked on the part before
+        part->_position = L.prev;
+        return;
+    }
+    const PathZelkara& path = *L.path;
+    const engine::Vec3 prev = L.prev;
+    int cursor = L.cursor;
+    const float g = part->_scale * 0.53f;
+    engine::Vec3 pos = part->_position;
+    engine::Vec3 c = path.point(cursor);
+    const float d2 = (prev - c).sqrMagnitude();
+    if (d2 >= g * g) {
+        // 2.1: g along the way from prev to the cursor.
+        engine::Vec3 u = c - prev;
+        const float m = std::sqrt(d2);
+        u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+        const engine::Vec3 to = prev + u * g;
+        ts.add(part, to.x - pos.x, to.y - pos.y, to.z - pos.z);
+        pos = to;
+    } else {
+        // 2.2: walk the trail.
+        float r = g;
+        float stepLen2 = d2;  // the step just walked: prev to the cursor first
+        for (;;) {
+            ts.add(part, c.x - pos.x, c.y - pos.y, c.z - pos.z);
+            pos = c;
+            r -= std::sqrt(stepLen2);
+            if (cursor + 1 >= L.points) {
+                L.ranOut = true;
+                break;
+            }
+            c = path.point(++cursor);
+            stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
+            if (!(r > 0 && stepLen2 < r * r)) break;
+        }
+        if (L.ranOut) {
+            pos = prev;
+        } else {
+            // r further along, towards the cursor, without turning.
+            engine::Vec3 u = c - pos;
+            const float m = std::sqrt(stepLen2);
+            u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+            pos = pos + u * r;
+        }
+    }
+    part->_position = pos;
+    L.prev = pos;
+    L.cursor = cursor;
+}
+
+// The bodies of `count` snakes, advanced part by part in lockstep so that their independent
+// chains overlap, then turned.
+void PlaceLanes(Lane* lanes, int count, float dt) {
+    TurnScratch& ts = Scratch();
+    ts.size = 0;
+    size_t longest = 0;
+    for (int l = 0; l < count; ++l) longest = std::max(longest, lanes[l].n);
+    for (size_t i = 1; i < longest; ++i)
+        for (int l = 0; l < count; ++l)
+            if (i < lanes[l].n) PlacePart(lanes[l], i, ts);
+    arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
+    const float maxTurn = 750.0f * dt;
+    GameObj* const* tp = ts.part.data();
+    const float* tt = ts.t.data();
+    for (size_t k = 0, nt = ts.size; k < nt;) {
+        GameObj* part = tp[k];
+        float angle = part->_forwardAngle;
+        bool changed;
+        for (; k < nt && tp[k] == part; ++k) angle = GameObj::TurnTowards(angle, tt[k], maxTurn, changed);
+        part->_forwardAngle = angle;
+    }
+}
+
+Lane MakeLane(const Player& p, int cursor, engine::Vec3 prev) {
+    Lane lane;
+    lane.parts = p.bodyParts.data();
+    lane.n = p.bodyParts.size();
+    lane.path = &p.currentPath;
+    lane.points = p.currentPath.pointCount();
+    lane.cursor = cursor;
+    lane.prev = prev;
+    lane.ranOut = cursor < 0;
+    return lane;
+}
+
+
+constexpr int kLanes = 4;
+
+// The open batch and the snakes queued in it.
+struct Batch {
+    bool open = false;
+    uint32_t stamp = 0;          // counts the batches
+    std::vector<Player*> queue;  // each knows its index
+    std::vector<uint32_t> seen;  // by snake ID: the stamp of the batch that queued it
+    Batch() { queue.reserve(256); }
+    // Two snakes with one ID (only tests make them) share their grid entries: the first
+    // must leave its tail cell before the second enters its head, as without the batch.
+    void flushSameID(Player* p);
+};
+
+Batch& BodyBatch() {
+    static Batch b;
+    return b;
+}
+
 }  // namespace
 
 Player::Player() {
@@ -70,6 +195,7 @@ Player::Player() {
 }
 
 Player::~Player() {
+    if (_placementPending) Unqueue();
     auto& all = AllSnakes();
     all[_listIndex] = all.back();
     all[_listIndex]->_listIndex = _listIndex;
@@ -89,6 +215,7 @@ void Player::WritePartObject(GameObj* part) {
 }
 
 void Player::WriteSceneObjects() {
+    PlaceQueuedBody();
     if (!_objectsStale) return;
     _objectsStale = false;
     for (GameObj* part : bodyParts) WritePartObject(part);
@@ -186,6 +313,7 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
 }
 
 void Player::addBodyPart() {
+    PlaceQueuedBody();
     const engine::Vec3 off{-500, -500, 0};
     engine::GameObject* obj = poolManager::instance ? poolManager::instance->SpawnBodyPart(off) : nullptr;
     BodyPart* part = NewPart(obj, off);
@@ -200,6 +328,7 @@ void Player::addBodyPart() {
 }
 
 void Player::removeBodyPart(int index) {
+    PlaceQueuedBody();
     if (index < 0 || index >= int(bodyParts.size())) return;
     GameObj* part = bodyParts[size_t(index)];
     bodyParts.erase(bodyParts.begin() + index);
@@ -210,6 +339,7 @@ void Player::removeBodyPart(int index) {
 }
 
 void Player::ReSizeBodyParts() {
+    PlaceQueuedBody();
     if (IsPlayer()) arena_links::SetCameraSize((bodySize - 1) * 2 + 9);
     float e = bodySize < 1.5f ? 0.95f : bodySize < 2.0f ? 0.9f : bodySize < 2.5f ? 0.8f : 0.6f;
     int n = int(bodyParts.size());
@@ -259,6 +389,7 @@ void Player::Earn(float value) {
 
 void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
     engine::Time::setTimeScale(1);
+    PlaceQueuedBody();
     int n = int(bodyParts.size());
     if (eatenPartIndex < 0 || eatenPartIndex >= n) return;
     length = std::max(10.0f * float(eatenPartIndex) - 10.0f, 0.0f);
@@ -301,97 +432,113 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
 
 void Player::setPlayerDirection(engine::Vec3 dir) { setDirection(dir.normalized()); }
 
-void Player::RepositionBodyParts() {
-    if (bodyParts.empty()) return;
+int Player::MoveHeadForPlacement(float dt) {
     const float s = bodySize;
-    const float dt = engine::Time::deltaTime();
     const PathZelkara& path = currentPath;
-    const int points = path.pointCount();
     int cursor = getHead();
-
-    // 1. The head: base speed of 5 units per second.
+    // The head: base speed of 5 units per second.
     GameObj* h = bodyParts[0];
     h->SetPosition(h->Position() + _direction * dt * 5.0f);
     const float reach = s * 0.53f;
-    if (cursor >= 0 && (h->Position() - path.point(cursor)).sqrMagnitude() < reach * reach && cursor + 1 < points)
+    if (cursor >= 0 && (h->Position() - path.point(cursor)).sqrMagnitude() < reach * reach &&
+        cursor + 1 < path.pointCount())
         ++cursor;
     if (CollisionSystem::instance) CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
+    return cursor;
+}
 
-    // 2. The body along the trail; only the records change. Positions are laid first; every
-    // SetForwardAgle call that the placement makes is recorded (part, pos2 - pos1) and applied
-    // afterwards, part by part in call order: the same end state as turning while placing (a
-    // part's turns depend only on its own angle and on positions), with the target angles
-    // computed in one batch. (Lengths are reused where the same difference is measured twice.)
-    TurnScratch& ts = Scratch();
-    ts.size = 0;
-    const size_t n = bodyParts.size();
-    engine::Vec3 prev = h->Position();
-    bool ranOut = cursor < 0;
-    for (size_t i = 1; i < n; ++i) {
-        GameObj* part = bodyParts[i];
-        if (ranOut) {  // the trail has run out: stacked on the part before
-            part->_position = prev;
-            continue;
-        }
-        const float g = part->_scale * 0.53f;
-        engine::Vec3 pos = part->_position;
-        engine::Vec3 c = path.point(cursor);
-        const float d2 = (prev - c).sqrMagnitude();
-        if (d2 >= g * g) {
-            // 2.1: g along the way from prev to the cursor.
-            engine::Vec3 u = c - prev;
-            const float m = std::sqrt(d2);
-            u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
-            const engine::Vec3 to = prev + u * g;
-            ts.add(int(i), to.x - pos.x, to.y - pos.y, to.z - pos.z);
-            pos = to;
-        } else {
-            // 2.2: walk the trail.
-            float r = g;
-            float stepLen2 = d2;  // the step just walked: prev to the cursor first
-            for (;;) {
-                ts.add(int(i), c.x - pos.x, c.y - pos.y, c.z - pos.z);
-                pos = c;
-                r -= std::sqrt(stepLen2);
-                if (cursor + 1 >= points) {
-                    ranOut = true;
-                    break;
-                }
-                c = path.point(++cursor);
-                stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
-                if (!(r > 0 && stepLen2 < r * r)) break;
-            }
-            if (ranOut) {
-                pos = prev;
-            } else {
-                // r further along, towards the cursor, without turning.
-                engine::Vec3 u = c - pos;
-                const float m = std::sqrt(stepLen2);
-                u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
-                pos = pos + u * r;
-            }
-        }
-        part->_position = pos;
-        prev = pos;
-    }
-    arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
-    const float maxTurn = 750.0f * dt;
-    const int* tp = ts.part.data();
-    const float* tt = ts.t.data();
-    for (size_t k = 0, nt = ts.size; k < nt;) {
-        GameObj* part = bodyParts[size_t(tp[k])];
-        float angle = part->_forwardAngle;
-        bool changed;
-        for (const int i = tp[k]; k < nt && tp[k] == i; ++k)
-            angle = GameObj::TurnTowards(angle, tt[k], maxTurn, changed);
-        part->_forwardAngle = angle;
-    }
+void Player::FinishPlacement(int cursor, engine::Vec3 tail) {
     _objectsStale = true;
-
-    // 3. Cut the trail behind the tail and clear the tail's cell of this snake.
+    // Cut the trail behind the tail and clear the tail's cell of this snake.
     currentPath.deletePoint(cursor);
-    if (CollisionSystem::instance)
-        CollisionSystem::instance->RemoveBodyPart(playerID, bodyParts.back()->Position().xy());
+    if (CollisionSystem::instance) CollisionSystem::instance->RemoveBodyPart(playerID, tail.xy());
+    _placementPending = false;
+    if (_pointPending) {
+        _pointPending = false;
+        currentPath.addPointToHead(_pendingPoint);
+    }
+}
+
+void Player::RepositionBodyParts() {
+    PlaceQueuedBody();
+    if (bodyParts.empty()) return;
+    const float dt = engine::Time::deltaTime();
+    Lane lane = MakeLane(*this, MoveHeadForPlacement(dt), bodyParts[0]->Position());
+    PlaceLanes(&lane, 1, dt);
+    FinishPlacement(lane.cursor, lane.prev);
+}
+
+void Player::MoveBody() {
+    if (!BodyBatch().open || bodyParts.empty()) {
+        RepositionBodyParts();
+        return;
+    }
+    PlaceQueuedBody();  // a second step in one batch
+    BodyBatch().flushSameID(this);
+    const float dt = engine::Time::deltaTime();
+    _pendingCursor = MoveHeadForPlacement(dt);
+    _pendingPrev = bodyParts[0]->Position();
+    _pendingDt = dt;
+    _placementPending = true;
+    _pointPending = false;
+    auto& q = BodyBatch().queue;
+    _pendingIndex = q.size();
+    q.push_back(this);
+}
+
+void Player::Unqueue() {
+    auto& q = BodyBatch().queue;
+    q[_pendingIndex] = q.back();
+    q[_pendingIndex]->_pendingIndex = _pendingIndex;
+    q.pop_back();
+}
+
+void Player::PlaceQueuedBody() {
+    if (!_placementPending) return;
+    Unqueue();
+    Lane lane = MakeLane(*this, _pendingCursor, _pendingPrev);
+    PlaceLanes(&lane, 1, _pendingDt);
+    FinishPlacement(lane.cursor, lane.prev);
+}
+
+void Batch::flushSameID(Player* p) {
+    if (p->playerID < 0) return;
+    const size_t id = size_t(p->playerID);
+    if (id >= seen.size()) seen.resize(std::max(id + 1, seen.size() * 2), 0);
+    if (seen[id] == stamp) {
+        for (Player* other : queue)
+            if (other->playerID == p->playerID) {
+                other->PlaceQueuedBody();
+                break;
+            }
+    }
+    seen[id] = stamp;
+}
+
+void Player::BeginBodyBatch() {
+    BodyBatch().open = true;
+    ++BodyBatch().stamp;
+}
+
+void Player::FlushBodyPlacement() {
+    Batch& b = BodyBatch();
+    b.open = false;
+    auto& q = b.queue;
+    Lane lanes[kLanes];
+    Player* owners[kLanes];
+    for (size_t g = 0; g < q.size();) {
+        // A group shares one frame time (in a match every snake has the same).
+        const float dt = q[g]->_pendingDt;
+        int count = 0;
+        while (count < kLanes && g < q.size() && q[g]->_pendingDt == dt) {
+            Player* p = q[g++];
+            owners[count] = p;
+            lanes[count++] = MakeLane(*p, p->_pendingCursor, p->_pendingPrev);
+        }
+        PlaceLanes(lanes, count, dt);
+        for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor, lanes[l].prev);
+    }
+    q.clear();
 }
 
 void Player::SteerHeading() {
@@ -417,6 +564,12 @@ void Player::ClampHead() {
 void Player::RecordHead() {
     if (!head) return;
     previousPosition = head->Position();
+    if (_placementPending && !_pointPending) {
+        _pendingPoint = head->Position();  // the trail takes it after the placement
+        _pointPending = true;
+        return;
+    }
+    PlaceQueuedBody();
     currentPath.addPointToHead(head->Position());
 }
 
@@ -428,7 +581,7 @@ void Player::TurnHeadSprite(float turnRate) {
 void Player::MovementStep(engine::Vec3 input, float speedFactor) {
     setPlayerDirection(input);
     SteerHeading();
-    RepositionBodyParts();
+    MoveBody();
     AdvanceHead(speedFactor);
     ClampHead();
     RecordHead();

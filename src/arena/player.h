@@ -103,6 +103,9 @@ public:
     void Loose(int eatenPartIndex, bool isMyPlayer);
     void setPlayerDirection(engine::Vec3 dir);
     void RepositionBodyParts();
+    // The movement step's RepositionBodyParts. While a batch is open it moves the head (and
+    // enters it into the grid) at once, and the body is laid by FlushBodyPlacement.
+    void MoveBody();
     static float mod(float a, float b) { return GameObj::mod(a, b); }
 
     // The movement step in pieces, for the controllers' MyUpdate:
@@ -115,6 +118,20 @@ public:
     void TurnHeadSprite(float turnRate);  // step 7
     // Steps 1 to 6 in order.
     void MovementStep(engine::Vec3 input, float speedFactor);
+
+    // ---- batched body placement
+    // The match driver opens a batch before its loop over the snakes' MyUpdate and flushes it
+    // after: the bodies of all snakes that moved are then laid several at a time, which
+    // overlaps their serial chains of arithmetic, with the same operations in the same order
+    // per snake as RepositionBodyParts. Until the flush a queued snake's body, trail and tail
+    // cell are as before its step; only its own movement step runs in between, and that
+    // touches the head alone.
+    static void BeginBodyBatch();
+    static void FlushBodyPlacement();
+    bool placementPending() const { return _placementPending; }
+    // Lays this snake's queued body now, alone (nothing when none is queued). Whatever
+    // changes or reads a queued body first calls it.
+    void PlaceQueuedBody();
 
     // ---- actions
     void CommonUpdate();
@@ -145,9 +162,21 @@ private:
     void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
     void ShowScore();
     void WritePartObject(GameObj* part);
+    int MoveHeadForPlacement(float dt);  // step 1 of the placement: returns the cursor
+    void FinishPlacement(int cursor, engine::Vec3 tail);  // step 3
+    void Unqueue();
 
     std::vector<std::unique_ptr<BodyPart>> _partRecords;  // every record this snake made
     std::vector<BodyPart*> _spareRecords;                 // records of parts it has lost
     bool _objectsStale = false;                           // records moved since WriteSceneObjects
     size_t _listIndex = 0;                                // in the list of all snakes
+    // A queued placement: the head's position after its base move, the cursor then, the
+    // frame time, and the trail point that the step's RecordHead holds back until the flush.
+    bool _placementPending = false;
+    bool _pointPending = false;
+    int _pendingCursor = 0;
+    float _pendingDt = 0;
+    engine::Vec3 _pendingPrev{};
+    engine::Vec3 _pendingPoint{};
+    size_t _pendingIndex = 0;  // in the queue
 };

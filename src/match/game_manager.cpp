@@ -173,6 +173,7 @@ void GameManager::OnDestroy() {
 void GameManager::Update() {
     if (engine::Input::GetKeyDown("M") && !allPlayers.empty()) allPlayers.front()->Loose(1, false);
 
+    Player::BeginBodyBatch();
     if (gameState == GameState::InGame && myPlayer && !myPlayer->isDead) {
         myPlayer->MyUpdate();
         CameraUpdate();
@@ -181,6 +182,7 @@ void GameManager::Update() {
         Player* p = allPlayers[i];
         if (p != myPlayer && !p->isDead) p->MyUpdate();
     }
+    Player::FlushBodyPlacement();
 
     if (!Params::isBossBattle) {
         if (BattleTimer::timer >= 84) engine::setActive(redTimer, true);

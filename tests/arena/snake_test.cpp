@@ -1,5 +1,6 @@
 // Building, growing, cutting, sizing, sorting and laying out a snake.
 #include <cmath>
+#include <functional>
 
 #include "arena_fixture.h"
 #include "progression/skin_manager.h"
@@ -535,4 +536,177 @@ TEST_F(ArenaSnake, PausedFramesMoveNothing) {
     world->step();
     Move(*b, Vec3(1, 0.5f, 0));
     EXPECT_GT(Dist(b->head->Position(), before[0]), 0.3f);  // running again, at dash speed
+}
+
+namespace {
+// Twin snakes: the same body, trail, heading and scales, under another ID.
+void MakeTwin(const Player& from, Player& to) {
+    ASSERT_EQ(from.partCount(), to.partCount());
+    for (size_t i = 0; i < from.bodyParts.size(); ++i) {
+        to.bodyParts[i]->SetPosition(from.bodyParts[i]->Position());
+        to.bodyParts[i]->_forwardAngle = from.bodyParts[i]->_forwardAngle;
+    }
+    to._direction = from._direction;
+    to.tempDirection = from.tempDirection;
+}
+
+void ExpectSameBody(const Player& a, const Player& b, int frame) {
+    ASSERT_EQ(a.partCount(), b.partCount()) << "frame " << frame;
+    for (size_t i = 0; i < a.bodyParts.size(); ++i) {
+        ASSERT_EQ(a.bodyParts[i]->Position(), b.bodyParts[i]->Position()) << "frame " << frame << " part " << i;
+        ASSERT_EQ(a.bodyParts[i]->ForwardAngle(), b.bodyParts[i]->ForwardAngle())
+            << "frame " << frame << " part " << i;
+        ASSERT_EQ(a.bodyParts[i]->Scale(), b.bodyParts[i]->Scale()) << "frame " << frame << " part " << i;
+    }
+    ASSERT_EQ(a.currentPath.pointCount(), b.currentPath.pointCount()) << "frame " << frame;
+    for (int k = 0; k < a.currentPath.pointCount(); ++k)
+        ASSERT_EQ(a.currentPath.point(k), b.currentPath.point(k)) << "frame " << frame << " point " << k;
+}
+}  // namespace
+
+TEST_F(ArenaSnake, BatchedPlacementEqualsPlacingEachSnakeAlone) {
+    // Seven snakes of different lengths (more than one batch group, lanes ending at different
+    // parts) against twins that place their bodies one by one. Fresh snakes start stacked,
+    // so the trail runs out in the first frames; growth, cuts and uneven frame times follow.
+    const float lengths[] = {60, 240, 100, 30, 400, 150, 80};
+    std::vector<Player*> batched, alone;
+    for (int k = 0; k < 7; ++k) {
+        Vec3 at(10.0f + 12.0f * float(k), 30.0f + 5.0f * float(k % 3), 0);
+        batched.push_back(SpawnBot(10 + k, at, lengths[k]));
+        alone.push_back(SpawnBot(30 + k, at, lengths[k]));
+        MakeTwin(*batched.back(), *alone.back());
+    }
+    const float scales[] = {1, 1, 2.5f, 1, 0.5f, 1, 1.7f, 1};
+    for (int f = 0; f < 400; ++f) {
+        world->setTimeScale(scales[f % 8]);
+        world->step();
+        if (f % 37 == 36)
+            for (int k = 0; k < 7; k += 2) {
+                batched[size_t(k)]->Earn(4);
+                alone[size_t(k)]->Earn(4);
+            }
+        if (f == 250) {
+            batched[4]->Loose(9, false);
+            alone[4]->Loose(9, false);
+        }
+        Player::BeginBodyBatch();
+        for (int k = 0; k < 7; ++k) {
+            Player& b = *batched[size_t(k)];
+            const float w = float(f) * 0.04f + float(k);
+            const Vec3 input(std::cos(w) + 0.2f * std::sin(float(f) * 0.3f), std::sin(w), 0);
+            const Vec3 tail = b.bodyParts.back()->Position();
+            const int points = b.currentPath.pointCount();
+            Move(b, input);
+            ASSERT_TRUE(b.placementPending());
+            // Queued: the body and the trail wait for the flush.
+            ASSERT_EQ(b.bodyParts.back()->Position(), tail);
+            ASSERT_EQ(b.currentPath.pointCount(), points);
+            Move(*alone[size_t(k)], input);
+        }
+        Player::FlushBodyPlacement();
+        for (int k = 0; k < 7; ++k) {
+            ASSERT_FALSE(batched[size_t(k)]->placementPending());
+            ExpectSameBody(*batched[size_t(k)], *alone[size_t(k)], f);
+        }
+    }
+    world->setTimeScale(1);
+}
+
+TEST_F(ArenaSnake, ChangingAQueuedBodyLaysItFirst) {
+    // A cut, a growth or a second step of a queued snake sees the body as placed.
+    BotSnake* b = SpawnBot(2, {40, 40, 0}, 200);
+    BotSnake* t = SpawnBot(3, {40, 40, 0}, 200);
+    MakeTwin(*b, *t);
+    for (int f = 0; f < 120; ++f) {
+        Move(*b, Vec3(1, 0.3f, 0));
+        Move(*t, Vec3(1, 0.3f, 0));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Player&)> change;
+        bool queuedAgain;  // the change is itself a step
+    };
+    const Case cases[] = {
+        {"cut", [](Player& p) { p.Loose(12, false); }, false},
+        {"growth", [](Player& p) { p.Earn(40); }, false},
+        {"resize", [](Player& p) { p.ReSizeBodyParts(); }, false},
+        {"second step", [](Player& p) { Move(p, Vec3(0, 1, 0)); }, true},
+        {"drawing", [](Player& p) { p.WriteSceneObjects(); }, false},
+    };
+    for (const Case& c : cases) {
+        Player::BeginBodyBatch();
+        Move(*b, Vec3(0.5f, 1, 0));
+        ASSERT_TRUE(b->placementPending());
+        c.change(*b);
+        EXPECT_EQ(b->placementPending(), c.queuedAgain) << c.what;
+        Player::FlushBodyPlacement();
+        Move(*t, Vec3(0.5f, 1, 0));
+        c.change(*t);
+        ExpectSameBody(*b, *t, 0);
+    }
+}
+
+TEST_F(ArenaSnake, QueuedSnakeClearsItsTailCellAtTheFlush) {
+    BotSnake* b = SpawnBot(7, {50.5f, 50.5f, 0}, 60);
+    b->_direction = {1, 0, 0};
+    Player::BeginBodyBatch();
+    b->MoveBody();
+    // The head's entry is in; the tail (in the same cell) has not cleared it yet.
+    EXPECT_EQ(grid->entryCount(50, 50), 1);
+    Player::FlushBodyPlacement();
+    EXPECT_EQ(grid->entryCount(50, 50), 0);
+}
+
+TEST_F(ArenaSnake, GridEntriesAreTheSameWithOrWithoutTheBatch) {
+    // A long snake runs along a row towards a short one with the same ID that runs the other
+    // way, a third crosses the row and a fourth circles near it: a tail clears every entry of its ID in its cell, so the order of
+    // one snake's tail and the next one's head matters. Every cell's entries after each frame.
+    struct Runner {
+        int id;
+        Vec3 at;
+        float length;
+        float turn;  // input turning per frame; 0 for straight on
+        Vec3 heading;
+    };
+    const Runner runners[] = {
+        {5, {20, 50.5f, 0}, 200, 0, {1, 0, 0}},
+        {5, {40, 50.5f, 0}, 40, 0, {-1, 0, 0}},
+        {7, {36, 56, 0}, 60, 0.2f, {0, -1, 0}},
+        {6, {30.5f, 35, 0}, 120, 0, {0, 1, 0}},
+    };
+    auto run = [&](bool batch) {
+        snakes.clear();
+        grid->BuildGrid();
+        engine::Random::game().setSeed(99);
+        std::vector<Player*> ring;
+        for (const Runner& r : runners) {
+            ring.push_back(SpawnBot(r.id, r.at, r.length));
+            ring.back()->_direction = r.heading;
+        }
+        std::vector<std::vector<ColInfo>> cells;
+        for (int f = 0; f < 300; ++f) {
+            if (batch) Player::BeginBodyBatch();
+            for (size_t k = 0; k < ring.size(); ++k) {
+                const float w = float(f) * runners[k].turn;
+                Move(*ring[k], runners[k].turn > 0 ? Vec3(std::cos(w), std::sin(w), 0) : runners[k].heading);
+            }
+            if (batch) Player::FlushBodyPlacement();
+            for (int j = 30; j < 60; ++j)
+                for (int i = 15; i < 50; ++i) cells.push_back(grid->cellEntries(i, j));
+        }
+        return cells;
+    };
+    const auto alone = run(false);
+    const auto batched = run(true);
+    ASSERT_EQ(alone.size(), batched.size());
+    size_t filled = 0;
+    for (size_t c = 0; c < alone.size(); ++c) {
+        ASSERT_EQ(alone[c].size(), batched[c].size()) << "cell " << c;
+        filled += !alone[c].empty();
+        for (size_t e = 0; e < alone[c].size(); ++e) {
+            ASSERT_EQ(alone[c][e].playerID, batched[c][e].playerID) << "cell " << c;
+            ASSERT_EQ(alone[c][e].size, batched[c][e].size) << "cell " << c;
+        }
+    }
+    EXPECT_GT(filled, 1000u);
 }
