@@ -103,6 +103,41 @@ BENCHMARK(BM_BattleRoyaleFrameFirstSeconds)->Unit(benchmark::kMicrosecond)->Iter
 void BM_BattleRoyaleFrameAfter60s(benchmark::State& state) { MeasureFrames(state, 60); }
 BENCHMARK(BM_BattleRoyaleFrameAfter60s)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(5);
 
+// Allocations over the battle royale's second and third minutes, after a minute of play:
+// frames with deaths and eating included.
+void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
+    BattleRoyaleRun run(7);
+    if (!run.open()) {
+        state.SkipWithError("the battle royale did not open");
+        return;
+    }
+    for (int i = 0; i < 60 * 60; ++i) {
+        run.keepPlayerAlive();
+        run.frame();
+    }
+    // The menu driver has nothing left to do; the pilot goes on steering.
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            run.keepPlayerAlive();
+            run.pilot.step();
+            run.world.step();
+        }
+    };
+    const int snakesAtStart = run.snakes();
+    long long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount();
+        play(60 * 60);
+        allocations += allocationCount() - before;
+        frames += 60 * 60;
+    }
+    state.counters["allocsPerFrame"] = double(allocations) / double(frames);
+    state.counters["allocations"] = double(allocations);
+    state.counters["snakesAtStart"] = snakesAtStart;
+    state.counters["snakesAtEnd"] = run.snakes();
+}
+BENCHMARK(BM_BattleRoyaleSteadyAllocations)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // One whole battle royale per iteration, each with its own seed: from the menu's control
 // until the result popup opens, the pilot playing. Counters are means over the iterations.
 void BM_WholeBattleRoyaleWithThePilot(benchmark::State& state) {

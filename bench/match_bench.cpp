@@ -163,6 +163,31 @@ BENCHMARK(BM_QuickMatchFrameBots)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(600);
 
+// Allocations over a long window of a quick match with 20 bots after a minute of play, the
+// pilot steering: frames with deaths, respawns and eating included. Each iteration is a
+// minute of play.
+void BM_QuickMatchSteadyAllocations(benchmark::State& state) {
+    Match m(3);
+    m.play(60 * 60);
+    BattleTimer::isStart = false;  // stay before the boss battle
+    auto* gm = GameManager::instance;
+    const int firstID = Items::IDs;
+    const int foodAtStart = CollisionSystem::instance->foodCount();
+    long long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount();
+        m.play(60 * 60);
+        allocations += allocationCount() - before;
+        frames += 60 * 60;
+    }
+    state.counters["allocsPerFrame"] = double(allocations) / double(frames);
+    state.counters["allocations"] = double(allocations);
+    state.counters["botsSpawned"] = double(Items::IDs - firstID);
+    state.counters["pelletsEaten"] = double(foodAtStart - CollisionSystem::instance->foodCount());
+    state.counters["snakes"] = double(gm->allPlayers.size());
+}
+BENCHMARK(BM_QuickMatchSteadyAllocations)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Drawing one frame of that match (world, name labels and HUD) with the software renderer.
 void BM_DrawQuickMatch20BotsSoftware(benchmark::State& state) {
     Match m(3);

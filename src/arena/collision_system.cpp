@@ -2,6 +2,7 @@
 #include "arena/collision_system.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -53,6 +54,17 @@ void CollisionSystem::BuildGrid() {
     int res = std::max(resolution, 1);
     _cells.clear();
     _cells.resize(size_t(res) * size_t(res));
+    _top.assign(_cells.size(), Top{-1, kNoRun});
+    _hasStatics.assign(_cells.size(), 0);
+    // Room for the cell lists of a whole match, so that play takes none from the heap: the
+    // share of the arena's cells that hold runs of each size at once, with a margin (measured
+    // in quick matches of 20 and 50 bots and in the battle royale).
+    const size_t used = size_t(std::min(MaxCellIndex() + 1, res)) * size_t(std::min(MaxCellIndex() + 1, res));
+    const struct {
+        size_t bytes, perCells;
+    } shares[] = {{32, 6}, {64, 10}, {128, 20}, {256, 400}, {512, 1000}};
+    for (const auto& s : shares) engine::block_pool::reserve(s.bytes, used / s.perCells);
+    for (size_t bytes = 1024; bytes <= 8192; bytes *= 2) engine::block_pool::reserve(bytes, 4);
 
     _seq = 0;
     _foodCount = _deadBodyCount = _liveEntries = 0;
@@ -69,6 +81,8 @@ int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
 void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody) {
     const engine::Vec3 at = go ? go->transform.position() : engine::Vec3{};
     _cells[size_t(cell)].statics.push_back(StaticEntry{at, size, isDeadbody, ++_seq, go});
+    _top[size_t(cell)] = Top{-1, kNoRun};
+    _hasStatics[size_t(cell)] = 1;
     ++_liveEntries;
     if (isDeadbody)
         ++_deadBodyCount;
@@ -83,7 +97,10 @@ const CollisionSystem::Cell* CollisionSystem::cellAt(int i, int j) const {
 
 int CollisionSystem::entryCount(int i, int j) const {
     const Cell* c = cellAt(i, j);
-    return c ? int(c->snakes.size() + c->statics.size()) : 0;
+    if (!c) return 0;
+    size_t n = c->statics.size();
+    for (const SnakeEntry& e : c->snakes) n += e.count;
+    return int(n);
 }
 
 std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
@@ -95,7 +112,7 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
     while (a < c.snakes.size() || b < c.statics.size()) {
         if (b >= c.statics.size() || (a < c.snakes.size() && c.snakes[a].seq < c.statics[b].seq)) {
             const SnakeEntry& e = c.snakes[a++];
-            out.emplace_back(e.playerID, e.size, e.index);
+            for (uint32_t k = 0; k < e.count; ++k) out.emplace_back(e.playerID, e.size, e.index);
         } else {
             const StaticEntry& e = c.statics[b++];
             out.emplace_back(e.size, e.go, e.isDeadbody);
@@ -108,21 +125,63 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
 
 void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position) {
     if (_cells.empty()) return;
-    auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
-    v.push_back(SnakeEntry{playerID, size, partIndex, ++_seq});
+    const size_t cell = size_t(cellIndexForWrite(position));
+    Cell& c = _cells[cell];
+    ++_seq;
     ++_liveEntries;
+    // The same snake's entry on top, equal to this one: the run grows. Only runs of index 0
+    // (what every caller gives) are joined.
+    const uint32_t sizeBits = std::bit_cast<uint32_t>(size);
+    Top& top = _top[cell];
+    if (top.id == playerID && top.sizeBits == sizeBits && sizeBits != kNoRun && playerID != -1 && partIndex == 0) {
+        SnakeEntry& last = c.snakes.back();
+        last.seq = _seq;
+        ++last.count;
+        return;
+    }
+    top = Top{playerID, partIndex == 0 && size == size ? sizeBits : kNoRun};
+    c.snakes.push_back(SnakeEntry{playerID, size, partIndex, _seq, 1});
+}
+
+void CollisionSystem::entriesRemoved(size_t cell) {
+    Cell& c = _cells[cell];
+    if (c.snakes.empty()) decltype(c.snakes)().swap(c.snakes);
+    if (c.statics.empty()) {
+        decltype(c.statics)().swap(c.statics);
+        _hasStatics[cell] = 0;
+    }
+    const bool snakeOnTop = !c.snakes.empty() && (c.statics.empty() || c.snakes.back().seq > c.statics.back().seq);
+    if (!snakeOnTop) {
+        _top[cell] = Top{-1, kNoRun};
+        return;
+    }
+    const SnakeEntry& e = c.snakes.back();
+    _top[cell] = Top{e.playerID, e.index == 0 && e.size == e.size ? std::bit_cast<uint32_t>(e.size) : kNoRun};
+}
+
+void CollisionSystem::removeSnakeEntries(size_t cell, int playerID) {
+    auto& v = _cells[cell].snakes;
+    size_t w = 0;
+    int removed = 0;
+    for (size_t r = 0; r < v.size(); ++r) {
+        if (v[r].playerID == playerID)
+            removed += int(v[r].count);
+        else
+            v[w++] = v[r];
+    }
+    if (!removed) return;
+    v.resize(w);
+    _liveEntries -= removed;
+    entriesRemoved(cell);
 }
 
 void CollisionSystem::RemoveBodyPart(int playerID, engine::Vec2 position) {
     if (_cells.empty()) return;
-    auto& v = _cells[size_t(cellIndexForWrite(position))].snakes;
-    _liveEntries -= int(std::erase_if(v, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+    removeSnakeEntries(size_t(cellIndexForWrite(position)), playerID);
 }
 
 void CollisionSystem::ClearPlayer(int playerID) {
-    for (Cell& c : _cells)
-        _liveEntries -=
-            int(std::erase_if(c.snakes, [playerID](const SnakeEntry& e) { return e.playerID == playerID; }));
+    for (size_t cell = 0; cell < _cells.size(); ++cell) removeSnakeEntries(cell, playerID);
 }
 
 void CollisionSystem::AddDeadBody(GameObj* part) {
@@ -139,10 +198,7 @@ bool CollisionSystem::BorderCheck(int i, int j) const {
 int CollisionSystem::castCheck(int i, int j, int id) const {
     if (BorderCheck(i, j)) return 0;
     if (_cells.empty()) return -1;
-    const Cell& c = _cells[size_t(i + resolution * j)];
-    if (c.snakes.empty()) return -1;                                                  // empty, or only eatables (ID -1)
-    if (!c.statics.empty() && c.statics.back().seq > c.snakes.back().seq) return -1;  // an eatable on top
-    int pid = c.snakes.back().playerID;
+    const int pid = _top[size_t(i + resolution * j)].id;  // -1: empty, or an eatable on top
     return pid == id ? -1 : pid;
 }
 
@@ -180,21 +236,39 @@ ColResult CollisionSystem::RayCast(engine::Vec2 start, engine::Vec2 direction, i
 
 // ---------------------------------------------------------------- the two passes
 
+namespace {
+size_t IDHash(int id, size_t mask) { return (uint32_t(id) * 2654435761u) & mask; }
+}  // namespace
+
+void CollisionSystem::fillIDTable(const std::vector<Player*>& snakes) {
+    size_t want = 16;
+    while (want < snakes.size() * 2) want *= 2;
+    if (_byID.size() < want)
+        _byID.assign(want, IDSlot{0, nullptr});
+    else
+        std::fill(_byID.begin(), _byID.end(), IDSlot{0, nullptr});
+    const size_t mask = _byID.size() - 1;
+    for (Player* p : snakes) {
+        if (!p || p->playerID <= 0) continue;  // no snake is looked up by 0 or below
+        size_t k = IDHash(p->playerID, mask);
+        while (_byID[k].id != 0 && _byID[k].id != p->playerID) k = (k + 1) & mask;
+        // The first snake of a repeated ID wins, as a scan of the list would find it.
+        if (_byID[k].id == 0) _byID[k] = IDSlot{p->playerID, p};
+    }
+}
+
 Player* CollisionSystem::snakeWithID(int id) const {
-    if (id < 0 || size_t(id) >= _byID.size()) return nullptr;
-    Player* p = _byID[size_t(id)];
-    return p && p->playerID == id ? p : nullptr;
+    if (id <= 0 || _byID.empty()) return nullptr;
+    const size_t mask = _byID.size() - 1;
+    for (size_t k = IDHash(id, mask);; k = (k + 1) & mask) {
+        if (_byID[k].id == 0) return nullptr;
+        if (_byID[k].id == id) return _byID[k].snake->playerID == id ? _byID[k].snake : nullptr;
+    }
 }
 
 void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) {
     const size_t count = snakes.size();
-    // The table keeps its size between passes and is empty outside them; the first snake of a
-    // repeated ID wins, as a scan of the list would find it.
-    for (Player* p : snakes) {
-        if (!p || p->playerID < 0) continue;
-        if (size_t(p->playerID) >= _byID.size()) _byID.resize(size_t(p->playerID) + 64, nullptr);
-        if (!_byID[size_t(p->playerID)]) _byID[size_t(p->playerID)] = p;
-    }
+    fillIDTable(snakes);
     for (size_t si = 0; si < count; ++si) {
         Player* S = snakes[si];
         if (!S || !S->head) continue;
@@ -218,8 +292,6 @@ void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) 
             }
         }
     }
-    for (Player* p : snakes)
-        if (p && p->playerID >= 0) _byID[size_t(p->playerID)] = nullptr;
 }
 
 void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snakes) {
@@ -235,7 +307,10 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
         const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
         for (int x = x0; x <= x1; ++x) {
             for (int y = y0; y <= y1; ++y) {
-                auto& items = _cells[size_t(x + resolution * y)].statics;
+                const size_t cell = size_t(x + resolution * y);
+                if (!_hasStatics[cell]) continue;
+                auto& items = _cells[cell].statics;
+                bool ate = false;
                 for (size_t k = 0; k < items.size();) {
                     const StaticEntry e = items[k];
                     const float s = e.size;
@@ -264,12 +339,14 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
                     e.go->SetActive(false);
                     // Remove the entry and go on with the one that followed it.
                     items.erase(items.begin() + std::ptrdiff_t(k));
+                    ate = true;
                     --_liveEntries;
                     if (e.isDeadbody)
                         --_deadBodyCount;
                     else
                         --_foodCount;
                 }
+                if (ate) entriesRemoved(cell);
             }
         }
     }

@@ -104,11 +104,15 @@ private:
     // eatables, each entry stamped with a grid-wide sequence number: the order within each
     // kind is the cell list's order, and the latest entry of the cell (what castCheck reads)
     // is whichever run's last entry is newer. The eating pass walks only the eatables.
+    // Equal snake entries written one after the other (a head lingering in the cell, no
+    // eatable between them) are kept as one entry with a count: a snake's entries leave a
+    // cell all at once, so they never need to be told apart.
     struct SnakeEntry {
         int32_t playerID;
         float size;
         int32_t index;
-        uint32_t seq;
+        uint32_t seq;    // of the latest entry of the run
+        uint32_t count;  // entries in the run
     };
     // An eatable keeps its object's position: the eating test reads it without a trip to the
     // scene object (an eatable never moves while it is in the grid).
@@ -119,7 +123,8 @@ private:
         uint32_t seq;
         engine::GameObject* go;
     };
-    // A cell keeps its capacity when it empties: the snakes come back to the same cells.
+    // An emptied run gives its storage back to the block pool, so the grid holds memory only
+    // for the cells that have entries.
     struct Cell {
         std::vector<SnakeEntry, engine::BlockAllocator<SnakeEntry>> snakes;
         std::vector<StaticEntry, engine::BlockAllocator<StaticEntry>> statics;
@@ -127,12 +132,33 @@ private:
     const Cell* cellAt(int i, int j) const;        // null outside the grid or before it is built
     int cellIndexForWrite(engine::Vec2 position);  // sets _maxSize to M
     void appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody);
+    // Refreshes the cell's summary after entries were taken out of it.
+    void entriesRemoved(size_t cell);
+    // Takes every entry of the snake out of the cell, keeping the order of the rest.
+    void removeSnakeEntries(size_t cell, int playerID);
     ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);
-    // The first snake of the list with that ID, through a table indexed by ID.
+    // The first snake of the list with that ID, through a small hash table filled per pass.
     Player* snakeWithID(int id) const;
+    void fillIDTable(const std::vector<Player*>& snakes);
 
     std::vector<Cell> _cells;
-    std::vector<Player*> _byID;  // filled per contact pass
+    // Per cell, read by the ray casts and the writes without touching the cell lists: what
+    // castCheck sees on top (the latest entry's snake ID, -1 for nothing or an eatable) and,
+    // with a snake entry on top, its size's bits (kNoRun when a write cannot join it).
+    struct Top {
+        int32_t id;
+        uint32_t sizeBits;
+    };
+    static constexpr uint32_t kNoRun = 0x7fc00000u;  // a NaN: no size has it
+    std::vector<Top> _top;
+    std::vector<uint8_t> _hasStatics;  // whether the cell holds eatables
+    // Open addressing on the ID (IDs are positive: 0 marks a free slot), a power of two in
+    // size with at most half its slots taken; it keeps its size between passes.
+    struct IDSlot {
+        int id;
+        Player* snake;
+    };
+    std::vector<IDSlot> _byID;
     uint32_t _seq = 0;
     int _foodCount = 0;
     int _deadBodyCount = 0;

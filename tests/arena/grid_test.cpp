@@ -249,6 +249,41 @@ TEST_F(ArenaGrid, EatenPelletUncoversTheSnakeBelowIt) {
     EXPECT_EQ(grid->castCheck(30, 30, 2), 7);
 }
 
+// A head that stays in a cell adds one entry per frame; an eatable between them keeps its
+// place in the order, and the snake's entries still leave all at once.
+TEST_F(ArenaGrid, LingeringHeadKeepsOneEntryPerFrame) {
+    for (int f = 0; f < 3; ++f) grid->AddBodyPart(7, 1, 0, {40.2f, 40.2f});
+    engine::GameObject* pellet = Pellet({40.5f, 40.5f, 0});
+    EXPECT_EQ(grid->castCheck(40, 40, 2), -1);  // the pellet is the latest entry
+    for (int f = 0; f < 2; ++f) grid->AddBodyPart(7, 1, 0, {40.6f, 40.7f});
+    grid->AddBodyPart(7, 1.2f, 0, {40.9f, 40.9f});
+    grid->AddBodyPart(8, 1, 0, {40.9f, 40.9f});
+    grid->AddBodyPart(7, 1.2f, 0, {40.9f, 40.9f});
+    EXPECT_EQ(grid->entryCount(40, 40), 9);
+    EXPECT_EQ(grid->totalEntries(), 9);
+    const auto e = grid->cellEntries(40, 40);
+    ASSERT_EQ(e.size(), 9u);
+    const int ids[] = {7, 7, 7, -1, 7, 7, 7, 8, 7};
+    const float sizes[] = {1, 1, 1, 0.5f, 1, 1, 1.2f, 1, 1.2f};
+    for (size_t k = 0; k < 9; ++k) {
+        EXPECT_EQ(e[k].playerID, ids[k]) << k;
+        EXPECT_EQ(e[k].size, sizes[k]) << k;
+    }
+    EXPECT_EQ(e[3].go, pellet);
+    EXPECT_EQ(grid->castCheck(40, 40, 2), 7);
+    EXPECT_EQ(grid->castCheck(40, 40, 7), -1);
+    grid->RemoveBodyPart(7, {40.1f, 40.1f});
+    EXPECT_EQ(grid->entryCount(40, 40), 2);
+    EXPECT_EQ(grid->totalEntries(), 2);
+    EXPECT_EQ(grid->castCheck(40, 40, 2), 8);
+    grid->RemoveBodyPart(8, {40.1f, 40.1f});
+    EXPECT_EQ(grid->castCheck(40, 40, 2), -1);
+    // The cell can be filled again after it emptied.
+    grid->AddBodyPart(9, 1, 0, {40.5f, 40.5f});
+    EXPECT_EQ(grid->castCheck(40, 40, 2), 9);
+    EXPECT_EQ(grid->entryCount(40, 40), 2);
+}
+
 TEST_F(ArenaGrid, PelletNeedsAHeadOfHalfAUnit) {
     BotSnake* S = Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
     S->head->SetScale(0.45f);
@@ -533,14 +568,28 @@ TEST_F(ArenaGrid, CellsBehaveAsPlainListsUnderMixedWrites) {
     std::map<std::pair<int, int>, std::vector<ColInfo>> model;
     std::vector<GameObj> dead;
     dead.reserve(400);
+    // A head lingers: the same write again, several frames in a row.
+    struct {
+        int id;
+        float size;
+        Vec2 at;
+    } last{1, 1.0f, {0.3f, 0.3f}};
     for (int op = 0; op < 400; ++op) {
         Vec2 at{xs[gen() % 6], xs[gen() % 6]};
-        auto& cell = model[{cellOf(at.x), cellOf(at.y)}];
         int id = 1 + int(gen() % 3);
-        unsigned kind = gen() % 20;
+        float size = gen() % 4 ? 1.0f : 1.25f;
+        unsigned kind = gen() % 24;
+        if (kind >= 20) {
+            id = last.id;
+            size = last.size;
+            at = last.at;
+            kind = 0;
+        }
+        auto& cell = model[{cellOf(at.x), cellOf(at.y)}];
         if (kind < 10) {
-            grid->AddBodyPart(id, 1, 0, at);
-            cell.emplace_back(id, 1.0f, 0);
+            grid->AddBodyPart(id, size, 0, at);
+            cell.emplace_back(id, size, 0);
+            last = {id, size, at};
         } else if (kind < 14) {
             grid->RemoveBodyPart(id, at);
             std::erase_if(cell, [id](const ColInfo& c) { return c.playerID == id; });
@@ -560,8 +609,10 @@ TEST_F(ArenaGrid, CellsBehaveAsPlainListsUnderMixedWrites) {
         for (auto& [key, list] : model) {
             auto got = grid->cellEntries(key.first, key.second);
             ASSERT_EQ(got.size(), list.size()) << "op " << op;
+            ASSERT_EQ(grid->entryCount(key.first, key.second), int(list.size())) << "op " << op;
             for (size_t k = 0; k < list.size(); ++k) {
                 EXPECT_EQ(got[k].playerID, list[k].playerID);
+                EXPECT_EQ(got[k].size, list[k].size);
                 EXPECT_EQ(got[k].isStatic, list[k].isStatic);
                 EXPECT_EQ(got[k].isDeadbody, list[k].isDeadbody);
                 EXPECT_EQ(got[k].go, list[k].go);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,32 @@ TEST(BlockPool, BlocksHoldWhatWasAskedForAndComeBackForTheirOwnClass) {
         engine::block_pool::deallocate(again, n);
         engine::block_pool::deallocate(a, n);
     }
+}
+
+// Reserved blocks wait on the list and serve the next requests, each its own writable block.
+TEST(BlockPool, ReservedBlocksServeTheNextRequests) {
+    const std::size_t n = 48;  // the 64-byte class
+    const std::size_t before = engine::block_pool::freeBlocks(n);
+    engine::block_pool::reserve(n, before + 300);
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), before + 300);
+    engine::block_pool::reserve(n, 10);  // already there: nothing changes
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), before + 300);
+    EXPECT_EQ(engine::block_pool::freeBlocks(20), engine::block_pool::freeBlocks(32));  // same class
+
+    std::vector<void*> taken;
+    for (std::size_t k = 0; k < 300; ++k) {
+        taken.push_back(engine::block_pool::allocate(n));
+        std::memset(taken.back(), int(k & 0xff), 64);
+    }
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), before);
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        EXPECT_EQ(static_cast<unsigned char*>(taken[k])[63], k & 0xff);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(taken[k]) % 16, 0u);
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+    for (void* p : taken) engine::block_pool::deallocate(p, n);
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), before + 300);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct Free {
 
 struct Pool {
     Free* lists[kClasses] = {};
+    std::size_t free[kClasses] = {};
 };
 
 // One pool per thread, so the main thread takes no lock; a block freed on another thread than
@@ -36,6 +37,7 @@ void* allocate(std::size_t bytes) {
     Pool& p = pool();
     if (Free* f = p.lists[c]) {
         p.lists[c] = f->next;
+        --p.free[c];
         return f;
     }
     return ::operator new(kMinBytes << c);
@@ -48,6 +50,27 @@ void deallocate(void* ptr, std::size_t bytes) noexcept {
     auto* f = static_cast<Free*>(ptr);
     f->next = p.lists[c];
     p.lists[c] = f;
+    ++p.free[c];
+}
+
+void reserve(std::size_t bytes, std::size_t count) {
+    const std::size_t c = classOf(bytes);
+    if (c >= kClasses) throw std::bad_alloc();
+    Pool& p = pool();
+    if (p.free[c] >= count) return;
+    const std::size_t size = kMinBytes << c, missing = count - p.free[c];
+    auto* slab = static_cast<unsigned char*>(::operator new(size * missing));
+    for (std::size_t k = 0; k < missing; ++k) {
+        auto* f = reinterpret_cast<Free*>(slab + k * size);
+        f->next = p.lists[c];
+        p.lists[c] = f;
+    }
+    p.free[c] += missing;
+}
+
+std::size_t freeBlocks(std::size_t bytes) {
+    const std::size_t c = classOf(bytes);
+    return c < kClasses ? pool().free[c] : 0;
 }
 
 }  // namespace engine::block_pool

@@ -11,6 +11,11 @@ namespace engine {
 namespace block_pool {
 void* allocate(std::size_t bytes);
 void deallocate(void* p, std::size_t bytes) noexcept;
+// Makes sure that at least `count` free blocks for requests of `bytes` wait on this thread's
+// list, cutting the missing ones from one allocation: what a match needs, taken at its start.
+void reserve(std::size_t bytes, std::size_t count);
+// Free blocks waiting on this thread's list for requests of `bytes`.
+std::size_t freeBlocks(std::size_t bytes);
 }  // namespace block_pool
 
 template <class T>
