@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "match/game_manager.h"
+#include "ui/gui_manager.h"
 
 namespace {
 bool Held(const char* a, const char* b) { return engine::Input::GetKey(a) || engine::Input::GetKey(b); }
@@ -51,9 +52,9 @@ void KeyPadSteering::frameStart() {
         }
     }
 
-    // Pause and resume a running match (a time scale of 0 stops everything timed).
+    // The pause menu, opened and closed as by the HUD's pause and the menu's resume.
     if (engine::Input::GetKeyDown("Escape") || engine::Input::GetKeyDown("Pad Start")) {
         GameManager* gm = GameManager::instance;
-        if (gm && gm->gameState == GameState::InGame) w.setTimeScale(w.timeScale() > 0 ? 0.0f : 1.0f);
+        if (gm && gm->guiManager) gm->guiManager->TogglePause();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard and gamepad play. Held arrow keys or WASD, or the pad's left stick, steer (the
 // heading follows what is held); Space or the pad's A dashes; Escape or the pad's Start
-// pauses and resumes. Everything goes through the on-screen controls that the finger uses:
+// opens and closes the pause menu. Everything goes through the on-screen controls that the finger uses:
 // the move joystick's published direction and the dash control's press and lift.
 #include "engine/core/world.h"
 

@@ -6,6 +6,7 @@
 #include "arena/arena_links.h"
 #include "arena/move_joystick.h"
 #include "engine/core/input.h"
+#include "engine/core/settings.h"
 #include "progression/params.h"
 
 PlayerControl::PlayerControl() { playerID = 1; }
@@ -31,7 +32,8 @@ void PlayerControl::MyUpdate() {
     inputVectorForMove = engine::Vec3(MoveJoystick::direction.x, MoveJoystick::direction.y, 0);
 
     if (engine::Input::GetKeyDown("H")) StartFireJoystick();
-    if (engine::Input::GetKeyDown("Q")) Loose(0, false);
+    // Q sits among the steering keys: a developer key only.
+    if (engine::Input::GetKeyDown("Q") && engine::Settings::devShortcuts()) Loose(0, false);
 
     // Quitting from the pause menu is a death.
     if (Params::isQuit) {

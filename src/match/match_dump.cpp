@@ -17,6 +17,7 @@
 #include "progression/unlock_snake_controller.h"
 #include "progression/xp_manager.h"
 #include "scenes/ui_kit.h"
+#include "ui/gui_manager.h"
 #include "ui/economy_dump.h"
 #include "ui/menu_dump.h"
 
@@ -114,6 +115,15 @@ nlohmann::ordered_json Experience() {
     return x;
 }
 
+nlohmann::ordered_json Pause(const GameManager* gm) {
+    const GUiManager* gui = gm ? gm->guiManager : nullptr;
+    nlohmann::ordered_json p;
+    p["pauseMenu"] = gui && gui->IsPaused();
+    p["quitBtn"] = gui && gui->IsPaused() && gui->quitBtn && gui->quitBtn->activeSelf();
+    p["isQuit"] = Params::isQuit;
+    return p;
+}
+
 }  // namespace
 
 nlohmann::ordered_json dumpGame() {
@@ -141,6 +151,7 @@ nlohmann::ordered_json dumpGame() {
     g["tournament"] = Tournament(gm);
     g["xp"] = Experience();
     g["screens"] = Screens();
+    g["pause"] = Pause(gm);
     g["upgrades"] = dumpUpgrades();
     g["boosters"] = dumpBoosters();
     g["settings"] = dumpSettings();

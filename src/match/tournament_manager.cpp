@@ -4,6 +4,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "engine/locale/localization.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
@@ -64,7 +65,8 @@ void TournamentManager::Awake() {
 }
 
 void TournamentManager::Update() {
-    if (Params::isTournament && engine::Input::GetKeyDown("W")) AddKill();
+    // W also steers up, so only a developer's settings turn it into a kill.
+    if (Params::isTournament && engine::Input::GetKeyDown("W") && engine::Settings::devShortcuts()) AddKill();
 }
 
 void TournamentManager::ShowMainScreen() {

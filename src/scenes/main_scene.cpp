@@ -32,6 +32,7 @@
 #include "scenes/end_of_match_screens.h"
 #include "scenes/leaderboard_screen.h"
 #include "scenes/menu_overlays.h"
+#include "scenes/pause_menu.h"
 #include "scenes/experience_screens.h"
 #include "scenes/tournament_screens.h"
 #include "scenes/economy_screens.h"
@@ -507,11 +508,13 @@ void buildMainScene(World& w) {
     buildLocationProgressPopup(w, canvasObj, gui);
     buildLeaderboardScreen(w, canvasObj, menu);
     buildTournamentHud(w, hud, gm, tournament);
+    buildPauseMenu(w, hud, gui);  // last on the HUD, so it covers the rest
     buildExperiencePopups(w, canvasObj, camObj, gui);
     buildTournamentScreens(w, canvasObj, gm, tournament);
     buildUpgradeScreen(w, menu, canvasObj);
     buildBoosterPopup(w, menu, canvasObj, gui);
     buildSettingsScreen(w, menu, canvasObj);
+    buildMenuSwitches(w, menu);
     buildSkinShop(w, menu, canvasObj, gui, skinManager);
     gui->UnlockSnake = buildUnlockSnakePopup(w, canvasObj, *skinManager)->UnlockSnake;
     buildRateUsPopup(w, canvasObj, menu, gui);

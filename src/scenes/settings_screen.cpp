@@ -5,6 +5,7 @@
 #include "scenes/economy_screens.h"
 #include "scenes/ui_kit.h"
 #include "ui/settings_manager.h"
+#include "ui/switch_mirror.h"
 
 using namespace engine;
 using namespace kit;
@@ -57,6 +58,11 @@ void buildSettingsScreen(World& w, GameObject* menu, GameObject* canvas) {
     settings->soundToggle->onValueChanged = [settings](bool) { settings->SoundOff(); };
     settings->musicToggle->onValueChanged = [settings](bool) { settings->MusicOff(); };
     settings->vibroToggle->onValueChanged = [settings](bool) { settings->vibroOff(); };
+    // Shown again on every opening: the pause and menu copies may have changed them.
+    auto* mirror = p->AddComponent<SwitchMirror>();
+    mirror->sound = settings->soundToggle;
+    mirror->music = settings->musicToggle;
+    mirror->vibro = settings->vibroToggle;
 
     Label(w, window, "LanguageCaption", Tr("LANGUAGE"), 44, palette::caption, {0.5f, 0}, {0, 540}, {1100, 64});
     GameObject* grid = Node(w, "Languages", window);

@@ -65,6 +65,7 @@ void GUiManager::SetStartGameUI() {
     engine::setActive(coinInterface, false);
     engine::setActive(mainMenuPanel, false);
     engine::setActive(loadingPanel, false);  // a match started early must not play under it
+    engine::setActive(pauseMenu, false);
     engine::setActive(InGameMenuPanel, true);
 }
 
@@ -184,4 +185,7 @@ void GUiManager::remapReferences(const engine::CloneMap& m) {
     earnedXpAnimText = m.map(earnedXpAnimText);
     for (engine::ui::Image** i : {&skinButtonKafa, &skinButtonBoynuz1, &skinButtonBoynuz2, &skinButtonKuyruk}) *i = m.map(*i);
     for (auto*& i : skinButtonGovde) i = m.map(i);
+    pauseMenu = m.map(pauseMenu);
+    quitBtn = m.map(quitBtn);
+    for (engine::ui::Toggle** t : {&soundToggle, &musicToggle, &vibroToggle}) *t = m.map(*t);
 }

@@ -10,6 +10,7 @@ namespace engine::ui {
 class Text;
 class Image;
 class Button;
+class Toggle;
 }  // namespace engine::ui
 namespace engine {
 class ParticleSystem;
@@ -89,6 +90,13 @@ public:
     std::vector<engine::GameObject*> objToHide;  // hidden until the first match is finished
     engine::GameObject* timer = nullptr;         // the in-match timer display
     ::StoreReviewPrompt* StoreReviewPrompt = nullptr;
+    // ---- pause: the menu over the HUD, its quit control (hidden in a tournament) and its
+    // copies of the sound, music and vibration switches
+    engine::GameObject* pauseMenu = nullptr;
+    engine::GameObject* quitBtn = nullptr;
+    engine::ui::Toggle* soundToggle = nullptr;
+    engine::ui::Toggle* musicToggle = nullptr;
+    engine::ui::Toggle* vibroToggle = nullptr;
     // ---- coins: a burst of coin images (the children) that fly out of the middle
     engine::GameObject* coinParticleEarndVideo = nullptr;
     // ---- loading panel, rate-us popup, earned-experience badge (gui_manager_menu.cpp)
@@ -157,6 +165,19 @@ public:
     // The experience a finished match added, kept over the reload for the menu's badge.
     static void KeepEarnedXpForBadge(int earnedXP, int levelBefore, int interXpBefore);
     void PlayEarnedXPAnim(const std::string& earnedXP);
+
+    // Pause, resume and quit. A match can be paused only while it runs with nothing over it:
+    // not in the menus, the opening or boss fades, a win banner or the end-of-match screens.
+    bool CanPause() const;
+    bool IsPaused() const;
+    void PauseGame();
+    void ResumeGame();
+    void Quit();
+    void TogglePause();  // Escape and the pad's Start
+    // The pause menu's switches; the same behaviour as the settings screen's.
+    void SoundOff();
+    void MusicOff();
+    void vibroOff();
 
     void remapReferences(const engine::CloneMap& m) override;
 

@@ -45,6 +45,7 @@ void SettingsManager::ApplySound(bool on) {
     if (on) Prefs::DeleteKey("soundOff");
     else Prefs::SetInt("soundOff", 1);
     Prefs::Save();
+    ++switchChanges;
 }
 
 void SettingsManager::ApplyMusic(bool on) {
@@ -56,6 +57,7 @@ void SettingsManager::ApplyMusic(bool on) {
         Prefs::SetInt("musicOff", 1);
     }
     Prefs::Save();
+    ++switchChanges;
 }
 
 void SettingsManager::ApplyVibration(bool on) {
@@ -63,6 +65,7 @@ void SettingsManager::ApplyVibration(bool on) {
     if (on) Prefs::DeleteKey("vibroOff");
     else Prefs::SetInt("vibroOff", 1);
     Prefs::Save();
+    ++switchChanges;
 }
 
 void SettingsManager::SoundOff() { ApplySound(IsOn(soundToggle)); }

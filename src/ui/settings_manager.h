@@ -41,6 +41,8 @@ public:
     static void ApplySound(bool on);
     static void ApplyMusic(bool on);
     static void ApplyVibration(bool on);
+    // Raised by every switch change, so each copy of the switches can show it (SwitchMirror).
+    static inline int switchChanges = 0;
 
     void remapReferences(const engine::CloneMap& m) override;
 };

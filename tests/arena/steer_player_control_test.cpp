@@ -7,6 +7,7 @@
 #include "arena/player_control.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/random.h"
+#include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "match/game_manager.h"
 #include "match/game_mode.h"
@@ -190,10 +191,12 @@ TEST_F(SteerPlayer, KeyHStartsTheDash) {
     EXPECT_EQ(p->partCount(), parts - 1);  // no second dash while one runs
 }
 
-TEST_F(SteerPlayer, KeyQKillsTheSnake) {
+TEST_F(SteerPlayer, KeyQKillsTheSnakeWithTheDeveloperKeysOn) {
+    engine::Settings::set("dev_shortcuts", "on");
     PlayerControl* p = start();
     world.pressKey("Q");
     world.step();
+    engine::Settings::reset();
     EXPECT_TRUE(p->isDead);
     EXPECT_EQ(p->partCount(), 0);
 }
@@ -212,6 +215,7 @@ TEST_F(SteerPlayer, OtherKeysDoNothing) {
     PlayerControl* p = start();
     world.pressKey("M");
     world.pressKey("W");
+    world.pressKey("Q");  // a developer key only
     world.step();
     EXPECT_FALSE(p->isDead);
     EXPECT_FALSE(p->isOnAttack);

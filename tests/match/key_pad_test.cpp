@@ -110,13 +110,14 @@ TEST(KeyPad, SpaceAndPadADashOnceAHold) {
     }
 }
 
-TEST(KeyPad, EscapeAndStartPauseAndResumeAMatchOnly) {
+TEST(KeyPad, EscapeAndStartOpenAndCloseThePauseMenuInAMatchOnly) {
     {
         MatchWorld menu;
         menu.step(2);
         menu.world->pressKey("Escape");
         menu.step(1);
         EXPECT_EQ(menu.world->timeScale(), 1.0f);
+        EXPECT_FALSE(menu.shown("Canvas/HUD/PauseMenu"));
     }
     for (const char* key : {"Escape", "Pad Start"}) {
         SCOPED_TRACE(key);
@@ -124,12 +125,14 @@ TEST(KeyPad, EscapeAndStartPauseAndResumeAMatchOnly) {
         p.m.world->pressKey(key);
         p.m.step(1);
         EXPECT_EQ(p.m.world->timeScale(), 0.0f);
+        EXPECT_TRUE(p.m.shown("Canvas/HUD/PauseMenu"));
         const engine::Vec3 at = p.me().head->Position();
         p.m.step(30);
         EXPECT_EQ(p.me().head->Position(), at);
         p.m.world->pressKey(key);
         p.m.step(2);
         EXPECT_EQ(p.m.world->timeScale(), 1.0f);
+        EXPECT_FALSE(p.m.shown("Canvas/HUD/PauseMenu"));
         EXPECT_NE(p.me().head->Position(), at);
     }
 }

@@ -69,6 +69,8 @@ const std::vector<Settings::Known>& Settings::known() {
         {"store_review", "on", false, "The store's review prompt: on, or off (every request then fails)", Check::OnOff},
         {"language", "English", false, "Interface language at start (one of the eight names; --lang overrides it)",
          Check::Language},
+        {"dev_shortcuts", "off", false,
+         "Developer keys in a match: on lets Q kill the player's snake and W add a tournament kill", Check::OnOff},
     };
     return k;
 }
@@ -163,6 +165,8 @@ std::string Settings::get(const std::string& key) {
     if (auto* k = findKnown(key)) return k->defaultValue;
     return "";
 }
+
+bool Settings::devShortcuts() { return get("dev_shortcuts") == "on"; }
 
 bool Settings::isSecret(const std::string& key) {
     auto* k = findKnown(key);

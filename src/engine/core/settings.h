@@ -35,6 +35,9 @@ public:
 
     static std::string get(const std::string& key);  // the default when not set
     static bool isSecret(const std::string& key);
+    // The developer keys that would clash with play (Q and W sit among the WASD steering
+    // keys): only with "dev_shortcuts = on", never for players.
+    static bool devShortcuts();
     // Every known key with its value, secrets masked; for logs and dumps.
     static std::map<std::string, std::string> publicView();
 };
