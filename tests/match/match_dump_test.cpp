@@ -43,8 +43,8 @@ TEST(MatchDump, GameObjectListsTheMatchAndEverySnake) {
     for (auto it = g.begin(); it != g.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"gameState", "mode", "timer", "timerRunning", "isBossBattle",
                                               "enemyCount", "kills", "eaten", "food", "deadBodies", "leaderboard",
-                                              "br", "snakes", "tournament", "xp", "screens", "upgrades", "boosters",
-                                              "settings", "shop", "adsSkins", "menu"}));
+                                              "br", "snakes", "tournament", "xp", "screens", "pause", "upgrades",
+                                              "boosters", "settings", "shop", "adsSkins", "menu"}));
     EXPECT_EQ(g["gameState"], "InGame");
     EXPECT_EQ(g["mode"], "FastGame");
     EXPECT_EQ(g["enemyCount"], 9);
