@@ -446,60 +446,67 @@ size_t PlaceAlongTrail(std::vector<GameObj>& parts, const std::vector<Vec3>& tra
 }  // namespace
 
 TEST_F(ArenaSnake, PlacementMatchesTheTrailWalkPartByPart) {
-    BotSnake* b = SpawnBot(2, {50, 50, 0}, 150);
-    const float scales[] = {1, 1, 1, 2.5f, 1, 0.5f, 1, 1};  // some frames take longer turns
-    for (int f = 0; f < 480; ++f) {
-        world->setTimeScale(scales[f % 8]);
-        world->step();
-        if (f % 40 == 39) b->Earn(4);  // new parts walk in from (-500, -500)
-        if (f == 300) b->Loose(12, false);
-        Vec3 input(std::cos(f * 0.05f) + 0.3f * std::sin(f * 0.31f), std::sin(f * 0.05f), 0);
-        b->setPlayerDirection(input);
-        b->SteerHeading();
+    // A thick snake's parts lie more than a trail step apart, so each walks past several points.
+    for (const float length : {150.0f, 1500.0f}) {
+        SCOPED_TRACE(length);
+        BotSnake* b = SpawnBot(2, {50, 50, 0}, length);
+        b->bodySize = length / 800 + 1;
+        b->ReSizeBodyParts();
+        const float scales[] = {1, 0.05f, 1, 2.5f, 1, 0.5f, 1, 30};  // short and long turns
+        for (int f = 0; f < 480; ++f) {
+            world->setTimeScale(scales[f % 8]);
+            world->step();
+            if (f % 40 == 39) b->Earn(4);  // new parts walk in from (-500, -500)
+            if (f == 300) b->Loose(12, false);
+            Vec3 input(std::cos(f * 0.05f) + 0.3f * std::sin(f * 0.31f), std::sin(f * 0.05f), 0);
+            if (f % 50 < 12) input = Vec3(-input.y, input.x, 0);  // a sharp bend: parts turn over several frames
+            b->setPlayerDirection(input);
+            b->SteerHeading();
 
-        std::vector<GameObj> want;
-        for (GameObj* part : b->bodyParts) {
-            GameObj copy;
-            copy._position = part->Position();
-            copy._scale = part->Scale();
-            copy._forwardAngle = part->ForwardAngle();
-            want.push_back(copy);
-        }
-        std::vector<Vec3> trail;
-        for (int k = 0; k < b->currentPath.pointCount(); ++k) trail.push_back(b->currentPath.point(k));
-        const size_t cursor = PlaceAlongTrail(want, trail, b->_direction, b->bodySize);
-
-        std::vector<Vec3> objectsBefore;
-        for (GameObj* part : b->bodyParts) objectsBefore.push_back(part->gameObject()->transform.position());
-        b->RepositionBodyParts();
-        ASSERT_EQ(b->partCount(), int(want.size()));
-        for (size_t i = 0; i < want.size(); ++i) {
-            const GameObj* part = b->bodyParts[i];
-            ASSERT_EQ(part->Position(), want[i].Position()) << "frame " << f << " part " << i;
-            ASSERT_EQ(part->ForwardAngle(), want[i].ForwardAngle()) << "frame " << f << " part " << i;
-            // Only the records moved; the scene objects follow when a frame is drawn.
-            if (i > 0) {
-                ASSERT_EQ(part->gameObject()->transform.position(), objectsBefore[i]);
+            std::vector<GameObj> want;
+            for (GameObj* part : b->bodyParts) {
+                GameObj copy;
+                copy._position = part->Position();
+                copy._scale = part->Scale();
+                copy._forwardAngle = part->ForwardAngle();
+                want.push_back(copy);
             }
-        }
-        if (f % 7 == 0) {
-            engine::World::prepareDraw();
-            for (size_t i = 1; i < want.size(); ++i) {
+            std::vector<Vec3> trail;
+            for (int k = 0; k < b->currentPath.pointCount(); ++k) trail.push_back(b->currentPath.point(k));
+            const size_t cursor = PlaceAlongTrail(want, trail, b->_direction, b->bodySize);
+
+            std::vector<Vec3> objectsBefore;
+            for (GameObj* part : b->bodyParts) objectsBefore.push_back(part->gameObject()->transform.position());
+            b->RepositionBodyParts();
+            ASSERT_EQ(b->partCount(), int(want.size()));
+            for (size_t i = 0; i < want.size(); ++i) {
                 const GameObj* part = b->bodyParts[i];
-                const engine::Transform& t = part->gameObject()->transform;
-                ASSERT_EQ(t.position(), part->Position()) << "frame " << f << " part " << i;
-                ASSERT_EQ(t.localRotation(), part->ForwardAngle()) << "frame " << f << " part " << i;
-                ASSERT_EQ(t.localScale(), Vec3(part->Scale(), part->Scale(), part->Scale()));
+                ASSERT_EQ(part->Position(), want[i].Position()) << "frame " << f << " part " << i;
+                ASSERT_EQ(part->ForwardAngle(), want[i].ForwardAngle()) << "frame " << f << " part " << i;
+                // Only the records moved; the scene objects follow when a frame is drawn.
+                if (i > 0) {
+                    ASSERT_EQ(part->gameObject()->transform.position(), objectsBefore[i]);
+                }
             }
-        }
-        // The trail is cut just behind the cursor.
-        ASSERT_EQ(b->currentPath.pointCount(), int(cursor + 1)) << "frame " << f;
+            if (f % 7 == 0) {
+                engine::World::prepareDraw();
+                for (size_t i = 1; i < want.size(); ++i) {
+                    const GameObj* part = b->bodyParts[i];
+                    const engine::Transform& t = part->gameObject()->transform;
+                    ASSERT_EQ(t.position(), part->Position()) << "frame " << f << " part " << i;
+                    ASSERT_EQ(t.localRotation(), part->ForwardAngle()) << "frame " << f << " part " << i;
+                    ASSERT_EQ(t.localScale(), Vec3(part->Scale(), part->Scale(), part->Scale()));
+                }
+            }
+            // The trail is cut just behind the cursor.
+            ASSERT_EQ(b->currentPath.pointCount(), int(cursor + 1)) << "frame " << f;
 
-        b->AdvanceHead(1);
-        b->ClampHead();
-        b->RecordHead();
+            b->AdvanceHead(1);
+            b->ClampHead();
+            b->RecordHead();
+        }
+        world->setTimeScale(1);
     }
-    world->setTimeScale(1);
 }
 
 TEST_F(ArenaSnake, FreshPartsAreOpaqueEvenFromATranslucentPooledObject) {
@@ -554,8 +561,7 @@ void ExpectSameBody(const Player& a, const Player& b, int frame) {
     ASSERT_EQ(a.partCount(), b.partCount()) << "frame " << frame;
     for (size_t i = 0; i < a.bodyParts.size(); ++i) {
         ASSERT_EQ(a.bodyParts[i]->Position(), b.bodyParts[i]->Position()) << "frame " << frame << " part " << i;
-        ASSERT_EQ(a.bodyParts[i]->ForwardAngle(), b.bodyParts[i]->ForwardAngle())
-            << "frame " << frame << " part " << i;
+        ASSERT_EQ(a.bodyParts[i]->ForwardAngle(), b.bodyParts[i]->ForwardAngle()) << "frame " << frame << " part " << i;
         ASSERT_EQ(a.bodyParts[i]->Scale(), b.bodyParts[i]->Scale()) << "frame " << frame << " part " << i;
     }
     ASSERT_EQ(a.currentPath.pointCount(), b.currentPath.pointCount()) << "frame " << frame;
@@ -659,8 +665,8 @@ TEST_F(ArenaSnake, QueuedSnakeClearsItsTailCellAtTheFlush) {
 
 TEST_F(ArenaSnake, GridEntriesAreTheSameWithOrWithoutTheBatch) {
     // A long snake runs along a row towards a short one with the same ID that runs the other
-    // way, a third crosses the row and a fourth circles near it: a tail clears every entry of its ID in its cell, so the order of
-    // one snake's tail and the next one's head matters. Every cell's entries after each frame.
+    // way, a third crosses the row and a fourth circles near it: a tail clears every entry of its ID in its cell, so
+    // the order of one snake's tail and the next one's head matters. Every cell's entries after each frame.
     struct Runner {
         int id;
         Vec3 at;

@@ -1,0 +1,346 @@
+// Body placement: the movement step's laying of a snake's parts along its trail, alone or
+// in a batch of snakes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "arena/collision_system.h"
+#include "arena/fast_math.h"
+#include "arena/player.h"
+#include "engine/core/world.h"
+
+namespace {
+constexpr int kLanes = 4;
+
+// The SetForwardAgle calls of one body placement (shared by all snakes: main thread only):
+// for each call the difference pos2 - pos1 with its squared length, and for each part that
+// turns, the run of its calls (they are consecutive).
+struct TurnScratch {
+    std::vector<float> dx, dy, d2, t;
+    std::vector<GameObj*> runPart;
+    std::vector<uint32_t> runFirst;  // one more than the runs: the end of the last
+    size_t size = 0, runs = 0;
+    TurnScratch() { grow(); }
+    void grow() {
+        const size_t cap = std::max<size_t>(4096, dx.size() * 2);
+        dx.resize(cap);
+        dy.resize(cap);
+        d2.resize(cap);
+        t.resize(cap);
+        runPart.resize(cap);
+        runFirst.resize(cap + 1);
+    }
+    void startRun(GameObj* p) {
+        if (runs == runPart.size()) grow();
+        runPart[runs] = p;
+        runFirst[runs++] = uint32_t(size);
+    }
+    void add(float x, float y, float z) {
+        if (size == dx.size()) grow();
+        dx[size] = x;
+        dy[size] = y;
+        d2[size] = x * x + y * y + z * z;
+        ++size;
+    }
+};
+
+TurnScratch& Scratch() {
+    static TurnScratch s;
+    return s;
+}
+
+// One part's turns, in call order.
+inline void TurnRun(GameObj* part, const float* t, size_t count, float maxTurn) {
+    float angle = part->_forwardAngle;
+    bool changed;
+    for (size_t k = 0; k < count; ++k) angle = GameObj::TurnTowards(angle, t[k], maxTurn, changed);
+    part->_forwardAngle = angle;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+typedef float v4f __attribute__((vector_size(16)));
+typedef int v4i __attribute__((vector_size(16)));
+
+inline v4f Select(v4i m, v4f a, v4f b) { return (v4f)(((v4i)a & m) | ((v4i)b & ~m)); }
+
+// GameObj::TurnTowards in four lanes, operation for operation, for its common case (angles
+// in [0, 360], targets in [-271, 91]); false, with nothing done, when a lane is outside it.
+// Which way a part turns cannot be predicted: the lanes pick their values without branches.
+inline bool TurnTowards4(v4f& angle, v4f t, float maxStep, v4i take) {
+    const v4i inside = (angle >= 0.0f) & (angle <= 360.0f) & (t >= -271.0f) & (t <= 91.0f);
+    if ((inside[0] & inside[1] & inside[2] & inside[3]) == 0) return false;
+    constexpr float kTiny = -180.0f * 1.40129846e-45f;
+    const v4f zero = {0, 0, 0, 0};
+    const v4f tm = Select(t < kTiny, t + 360.0f, t + 0.0f);
+    const v4f d = t - angle;
+    v4f r = Select(d < -360.0f, d + 720.0f, Select(d < kTiny, d + 360.0f, d + 0.0f));
+    r = Select(r < 0.0f, zero, r);
+    r = Select(r > 180.0f, r - 360.0f, r);
+    const v4f ar = (v4f)((v4i)r & 0x7fffffff);
+    const v4f ms = zero + maxStep;
+    v4f step = Select(ms < ar, ms, ar);  // std::min(|r|, maxStep)
+    step = Select(r < 0.0f, -step, step);
+    const v4f a = angle + step;
+    const v4f turned = Select(a < kTiny, a + 360.0f, Select(a >= 360.0f, a - 360.0f, a + 0.0f));
+    angle = Select(take & ~(angle == tm), turned, angle);
+    return true;
+}
+#endif
+
+// The recorded turns: the target angles in one batch, then each part's turns in call order,
+// four parts at a time where the common case holds.
+void ApplyTurns(TurnScratch& ts, float maxTurn) {
+    arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
+    const float* tt = ts.t.data();
+    const uint32_t* first = ts.runFirst.data();
+    GameObj* const* parts = ts.runPart.data();
+    ts.runFirst[ts.runs] = uint32_t(ts.size);
+    size_t j = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+    if (maxTurn >= 0.0f && maxTurn < 359.0f) {
+        for (; j + 4 <= ts.runs; j += 4) {
+            const uint32_t f0 = first[j], f1 = first[j + 1], f2 = first[j + 2], f3 = first[j + 3], f4 = first[j + 4];
+            const v4i len = {int(f1 - f0), int(f2 - f1), int(f3 - f2), int(f4 - f3)};
+            const int longest = std::max(std::max(len[0], len[1]), std::max(len[2], len[3]));
+            v4f angle = {parts[j]->_forwardAngle, parts[j + 1]->_forwardAngle, parts[j + 2]->_forwardAngle,
+                         parts[j + 3]->_forwardAngle};
+            bool done = true;
+            for (int s = 0; s < longest && done; ++s) {
+                // A lane whose run has ended repeats its last target and keeps its angle.
+                const v4f t = {tt[f0 + uint32_t(std::min(s, len[0] - 1))], tt[f1 + uint32_t(std::min(s, len[1] - 1))],
+                               tt[f2 + uint32_t(std::min(s, len[2] - 1))], tt[f3 + uint32_t(std::min(s, len[3] - 1))]};
+                done = TurnTowards4(angle, t, maxTurn, s < len);
+            }
+            if (done) {
+                for (int l = 0; l < 4; ++l) parts[j + size_t(l)]->_forwardAngle = angle[l];
+            } else {
+                for (size_t r = j; r < j + 4; ++r) TurnRun(parts[r], tt + first[r], first[r + 1] - first[r], maxTurn);
+            }
+        }
+    }
+#endif
+    for (; j < ts.runs; ++j) TurnRun(parts[j], tt + first[j], first[j + 1] - first[j], maxTurn);
+    ts.size = ts.runs = 0;
+}
+
+// One snake's body placement in progress.
+struct Lane {
+    GameObj* const* parts;
+    size_t n;
+    const PathZelkara* path;
+    int points;
+    int cursor;
+    engine::Vec3 prev;  // where the part before the next one now lies
+    bool ranOut;
+};
+
+// Lays part i of a lane's snake. The positions are laid first; every SetForwardAgle call that
+// the placement makes is recorded (part, pos2 - pos1) and applied afterwards, part by part in
+// call order: the same end state as turning while placing (a part's turns depend only on its
+// own angle and on positions), with the target angles computed in one batch. (Lengths are
+// reused where the same difference is measured twice.)
+inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
+    GameObj* part = L.parts[i];
+    if (L.ranOut) {  // the trail has run out: stacked on the part before
+        part->_position = L.prev;
+        return;
+    }
+    ts.startRun(part);  // every part laid along the trail turns at least once
+    const PathZelkara& path = *L.path;
+    const engine::Vec3 prev = L.prev;
+    int cursor = L.cursor;
+    const float g = part->_scale * 0.53f;
+    engine::Vec3 pos = part->_position;
+    engine::Vec3 c = path.point(cursor);
+    const float d2 = (prev - c).sqrMagnitude();
+    if (d2 >= g * g) {
+        // 2.1: g along the way from prev to the cursor.
+        engine::Vec3 u = c - prev;
+        const float m = std::sqrt(d2);
+        u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+        const engine::Vec3 to = prev + u * g;
+        ts.add(to.x - pos.x, to.y - pos.y, to.z - pos.z);
+        pos = to;
+    } else {
+        // 2.2: walk the trail.
+        float r = g;
+        float stepLen2 = d2;  // the step just walked: prev to the cursor first
+        for (;;) {
+            ts.add(c.x - pos.x, c.y - pos.y, c.z - pos.z);
+            pos = c;
+            r -= std::sqrt(stepLen2);
+            if (cursor + 1 >= L.points) {
+                L.ranOut = true;
+                break;
+            }
+            c = path.point(++cursor);
+            stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
+            if (!(r > 0 && stepLen2 < r * r)) break;
+        }
+        if (L.ranOut) {
+            pos = prev;
+        } else {
+            // r further along, towards the cursor, without turning.
+            engine::Vec3 u = c - pos;
+            const float m = std::sqrt(stepLen2);
+            u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
+            pos = pos + u * r;
+        }
+    }
+    part->_position = pos;
+    L.prev = pos;
+    L.cursor = cursor;
+}
+
+// The bodies of `count` snakes, advanced part by part in lockstep so that their independent
+// chains overlap, then turned.
+void PlaceLanes(Lane* lanes, int count, float dt) {
+    TurnScratch& ts = Scratch();
+    size_t longest = 0;
+    for (int l = 0; l < count; ++l) longest = std::max(longest, lanes[l].n);
+    for (size_t i = 1; i < longest; ++i)
+        for (int l = 0; l < count; ++l)
+            if (i < lanes[l].n) PlacePart(lanes[l], i, ts);
+    ApplyTurns(ts, 750.0f * dt);
+}
+
+Lane MakeLane(const Player& p, int cursor, engine::Vec3 prev) {
+    Lane lane;
+    lane.parts = p.bodyParts.data();
+    lane.n = p.bodyParts.size();
+    lane.path = &p.currentPath;
+    lane.points = p.currentPath.pointCount();
+    lane.cursor = cursor;
+    lane.prev = prev;
+    lane.ranOut = cursor < 0;
+    return lane;
+}
+
+// The open batch and the snakes queued in it.
+struct Batch {
+    bool open = false;
+    uint32_t stamp = 0;          // counts the batches
+    std::vector<Player*> queue;  // each knows its index
+    std::vector<uint32_t> seen;  // by snake ID: the stamp of the batch that queued it
+    Batch() { queue.reserve(256); }
+    // Two snakes with one ID (only tests make them) share their grid entries: the first
+    // must leave its tail cell before the second enters its head, as without the batch.
+    void flushSameID(Player* p);
+};
+
+Batch& BodyBatch() {
+    static Batch b;
+    return b;
+}
+
+}  // namespace
+
+int Player::MoveHeadForPlacement(float dt) {
+    const float s = bodySize;
+    const PathZelkara& path = currentPath;
+    int cursor = getHead();
+    // The head: base speed of 5 units per second.
+    GameObj* h = bodyParts[0];
+    h->SetPosition(h->Position() + _direction * dt * 5.0f);
+    const float reach = s * 0.53f;
+    if (cursor >= 0 && (h->Position() - path.point(cursor)).sqrMagnitude() < reach * reach &&
+        cursor + 1 < path.pointCount())
+        ++cursor;
+    if (CollisionSystem::instance) CollisionSystem::instance->AddBodyPart(playerID, h->Scale(), 0, h->Position().xy());
+    return cursor;
+}
+
+void Player::FinishPlacement(int cursor, engine::Vec3 tail) {
+    _objectsStale = true;
+    // Cut the trail behind the tail and clear the tail's cell of this snake.
+    currentPath.deletePoint(cursor);
+    if (CollisionSystem::instance) CollisionSystem::instance->RemoveBodyPart(playerID, tail.xy());
+    _placementPending = false;
+    if (_pointPending) {
+        _pointPending = false;
+        currentPath.addPointToHead(_pendingPoint);
+    }
+}
+
+void Player::RepositionBodyParts() {
+    PlaceQueuedBody();
+    if (bodyParts.empty()) return;
+    const float dt = engine::Time::deltaTime();
+    Lane lane = MakeLane(*this, MoveHeadForPlacement(dt), bodyParts[0]->Position());
+    PlaceLanes(&lane, 1, dt);
+    FinishPlacement(lane.cursor, lane.prev);
+}
+
+void Player::MoveBody() {
+    if (!BodyBatch().open || bodyParts.empty()) {
+        RepositionBodyParts();
+        return;
+    }
+    PlaceQueuedBody();  // a second step in one batch
+    BodyBatch().flushSameID(this);
+    const float dt = engine::Time::deltaTime();
+    _pendingCursor = MoveHeadForPlacement(dt);
+    _pendingPrev = bodyParts[0]->Position();
+    _pendingDt = dt;
+    _placementPending = true;
+    _pointPending = false;
+    auto& q = BodyBatch().queue;
+    _pendingIndex = q.size();
+    q.push_back(this);
+}
+
+void Player::Unqueue() {
+    auto& q = BodyBatch().queue;
+    q[_pendingIndex] = q.back();
+    q[_pendingIndex]->_pendingIndex = _pendingIndex;
+    q.pop_back();
+}
+
+void Player::PlaceQueuedBody() {
+    if (!_placementPending) return;
+    Unqueue();
+    Lane lane = MakeLane(*this, _pendingCursor, _pendingPrev);
+    PlaceLanes(&lane, 1, _pendingDt);
+    FinishPlacement(lane.cursor, lane.prev);
+}
+
+void Batch::flushSameID(Player* p) {
+    if (p->playerID < 0) return;
+    const size_t id = size_t(p->playerID);
+    if (id >= seen.size()) seen.resize(std::max(id + 1, seen.size() * 2), 0);
+    if (seen[id] == stamp) {
+        for (Player* other : queue)
+            if (other->playerID == p->playerID) {
+                other->PlaceQueuedBody();
+                break;
+            }
+    }
+    seen[id] = stamp;
+}
+
+void Player::BeginBodyBatch() {
+    BodyBatch().open = true;
+    ++BodyBatch().stamp;
+}
+
+void Player::FlushBodyPlacement() {
+    Batch& b = BodyBatch();
+    b.open = false;
+    auto& q = b.queue;
+    Lane lanes[kLanes];
+    Player* owners[kLanes];
+    for (size_t g = 0; g < q.size();) {
+        // A group shares one frame time (in a match every snake has the same).
+        const float dt = q[g]->_pendingDt;
+        int count = 0;
+        while (count < kLanes && g < q.size() && q[g]->_pendingDt == dt) {
+            Player* p = q[g++];
+            owners[count] = p;
+            lanes[count++] = MakeLane(*p, p->_pendingCursor, p->_pendingPrev);
+        }
+        PlaceLanes(lanes, count, dt);
+        for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor, lanes[l].prev);
+    }
+    q.clear();
+}
