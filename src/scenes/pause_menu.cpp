@@ -49,6 +49,21 @@ ui::Toggle* IconSwitch(World& w, GameObject* parent, const std::string& name, co
     return toggle;
 }
 
+// Fits the pause window to what it holds: without quit (a tournament) it ends below resume.
+class PauseWindowFit : public ComponentOf<PauseWindowFit, Behaviour> {
+public:
+    ui::RectTransform* window = nullptr;
+    GameObject* quit = nullptr;
+    float withQuit = 0, withoutQuit = 0;
+    void OnEnable() override {
+        if (window) window->sizeDelta.y = quit && quit->activeSelf() ? withQuit : withoutQuit;
+    }
+    void remapReferences(const CloneMap& m) override {
+        window = m.map(window);
+        quit = m.map(quit);
+    }
+};
+
 struct SwitchLook {
     const char* name;
     const char* icon;
@@ -79,9 +94,10 @@ SwitchMirror* SwitchRow(World& w, GameObject* row, float top, float size, float 
 
 void buildPauseMenu(World& w, GameObject* hud, GUiManager* gui) {
     RegisterIcons();
-    ui::Button* pause = MakeButton(w, hud, "PauseButton", "", {0, 0}, {460, 30}, {130, 130}, palette::panel,
+    // Under the score, clear of the timer and the mode counters at the top middle on any screen.
+    ui::Button* pause = MakeButton(w, hud, "PauseButton", "", {0, 0}, {30, 220}, {120, 120}, palette::panel,
                                    palette::panelSolid);
-    Picture(w, pause->gameObject(), "Icon", Art("icon_pause"), {0.5f, 0.5f}, {0, 0}, {84, 84});
+    Picture(w, pause->gameObject(), "Icon", Art("icon_pause"), {0.5f, 0.5f}, {0, 0}, {78, 78});
     pause->addListener([gui] { gui->PauseGame(); });
 
     // A child of the HUD: whatever hides the HUD at the end of a match hides it too.
@@ -104,6 +120,11 @@ void buildPauseMenu(World& w, GameObject* hud, GUiManager* gui) {
                                   palette::danger, Color::rgb(0xb3261e));
     quit->addListener([gui] { gui->Quit(); });
     gui->quitBtn = quit->gameObject();
+    auto* fit = p->AddComponent<PauseWindowFit>();
+    fit->window = window->GetComponent<ui::RectTransform>();
+    fit->quit = quit->gameObject();
+    fit->withQuit = 770;
+    fit->withoutQuit = 640;
     gui->pauseMenu = p;
     p->SetActive(false);
 }
