@@ -69,11 +69,12 @@ TEST(PauseMenu, PausingAQuickMatchOffersQuitATournamentDoesNot) {
         EXPECT_EQ(g["pause"]["pauseMenu"], true);
         EXPECT_EQ(g["pause"]["quitBtn"], !tournament);
 
-        // Everything timed stands still under the menu.
-        const engine::Vec3 at = m.gm().myPlayer->head->Position();
+        // Everything timed stands still under the menu, the bots too.
+        std::vector<engine::Vec3> heads;
+        for (Player* p : m.gm().allPlayers) heads.push_back(p->head->Position());
         const float clock = BattleTimer::timer;
         m.step(60);
-        EXPECT_EQ(m.gm().myPlayer->head->Position(), at);
+        for (size_t i = 0; i < heads.size(); ++i) EXPECT_EQ(m.gm().allPlayers[i]->head->Position(), heads[i]) << i;
         EXPECT_EQ(BattleTimer::timer, clock);
     }
 }
