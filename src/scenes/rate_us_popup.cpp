@@ -10,13 +10,13 @@ using namespace kit;
 
 void buildRateUsPopup(World& w, GameObject* canvas, GameObject* menu, GUiManager* gui) {
     GameObject* p = Popup(w, canvas, "RateUsPopup", Tr("Enjoying Hornsnake?"), Tr("Tap a star to rate the game."),
-                          {960, 660});
+                          {960, 700});
     GameObject* window = WindowOf(p);
     constexpr float kStep = 160;
     for (int i = 0; i < 5; ++i) {
         // A dim star to tap, with the lit star over it that the choice shows.
         GameObject* slot = Node(w, "Star" + std::to_string(i + 1), window);
-        Place(slot, {0.5f, 0}, {(float(i) - 2) * kStep, 330}, {140, 140});
+        Place(slot, {0.5f, 0}, {(float(i) - 2) * kStep, 360}, {140, 140});
         auto* dim = slot->AddComponent<ui::Image>();
         dim->setSprite(Art("star"));
         dim->preserveAspect = true;
@@ -35,14 +35,13 @@ void buildRateUsPopup(World& w, GameObject* canvas, GameObject* menu, GUiManager
     p->SetActive(false);
     gui->rateUsPopup = p;
 
-    // The opener: a gold star and its caption, in the menu's lower right corner.
-    ui::Button* open = MakeButton(w, menu, "RateUsButton", Tr("RATE US"), {1, 1}, {-30, -30}, {340, 100},
+    // The opener: a gold star and its caption, low on the right, clear of a bottom banner.
+    ui::Button* open = MakeButton(w, menu, "RateUsButton", Tr("RATE US"), {1, 1}, {-30, -180}, {380, 100},
                                   palette::action, palette::actionPressed);
     if (ui::Text* caption = CaptionOf(open)) {
-        caption->gameObject()->GetComponent<ui::RectTransform>()->place({1, 0.5f}, {-20, 0}, {230, 90});
-        caption->alignment = ui::TextAnchor::MiddleRight;
+        caption->gameObject()->GetComponent<ui::RectTransform>()->place({1, 0.5f}, {-12, 0}, {270, 90});
     }
-    Picture(w, open->gameObject(), "Star", Art("star"), {0, 0.5f}, {18, 0}, {72, 72});
+    Picture(w, open->gameObject(), "Star", Art("star"), {0, 0.5f}, {16, 0}, {64, 64});
     open->addListener([gui] { gui->OpenRateUs(); });
     gui->rateUsOpener = open->gameObject();
 }
