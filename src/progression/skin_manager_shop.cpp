@@ -70,6 +70,7 @@ void SkinManager::BuildCards() {
         if (f.type == SkinType::ads) f.grid->sizeDelta.x = 0;  // the cards decide the width
         for (size_t i = 0; i < f.list.size(); ++i) {
             engine::GameObject* card = engine::World::get().instantiate(*skinGridTemplate, &f.grid->gameObject()->transform);
+            card->name = "SkinCard" + std::to_string(i + 1);  // a path of its own for each card
             card->transform.setLocalScale({1, 1, 1});
             card->SetActive(true);
             if (auto* rect = card->GetComponent<engine::ui::RectTransform>())

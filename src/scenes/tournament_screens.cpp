@@ -33,7 +33,7 @@ GameObject* SkinReward(World& w, GameObject* parent, const std::string& name, in
     GameObject* o = Node(w, name, parent);
     Place(o, anchor, pos, {200, 130});
     Picture(w, o, "Head", UniqueHead(skin), {0.5f, 0}, {0, 0}, {90, 90});
-    Label(w, o, "Caption", Tr("NEW SKIN"), 30, palette::title, {0.5f, 1}, {0, 0}, {200, 40});
+    Label(w, o, "Caption", Tr("NEW SKIN"), 30, palette::title, {0.5f, 1}, {0, 0}, {290, 40});  // wider than the head
     return o;
 }
 
