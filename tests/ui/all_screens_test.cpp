@@ -3,16 +3,25 @@
 // every label fitting its box, as built and as the game fills it through a whole match.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/device/open_url.h"
+#include "engine/media/audio.h"
+#include "engine/media/haptics.h"
 #include "engine/review/store_review.h"
+#include "match/match_dump.h"
 #include "match/match_fixture.h"
 #include "progression/items.h"
+#include "scenes/loader_scene.h"
 #include "scenes/review_card.h"
+#include "services/ad_network_manager.h"
+#include "services/analytics_manager.h"
 #include "support/label_fit.h"
 #include "support/screen_list.h"
 #include "ui/gui_manager.h"
@@ -170,6 +179,123 @@ TEST_P(EveryScreen, EveryLabelFitsItsBoxThroughAMatchAndItsEnd) {
                           "Canvas/StatisticsPopUp", "Canvas/DoubleXpPopup", "Canvas/PopUpXpLevelReached",
                           "Canvas/EarnedCoinPopup", "Canvas/BattleRoyalePopup"})
         EXPECT_EQ(report.screensSeen.count(s), 1u) << s << " was never measured while showing";
+}
+
+// What a player or the stored profile could notice: the widgets, the profile, the clock, the
+// sounds, the services and the match.
+std::string Observable(const MatchWorld& m) {
+    std::ostringstream s;
+    auto color = [&](const engine::Color& c) { s << "#" << c.r << "," << c.g << "," << c.b << "," << c.a; };
+    screens::forEachUiObject(*m.world, [&](GameObject* o) {
+        s << o->path() << (o->activeSelf() ? "+" : "-");
+        for (const auto& c : o->components()) {
+            if (auto* t = dynamic_cast<const engine::ui::Text*>(c.get())) {
+                s << "'" << t->text() << "'";
+                color(t->color);
+            } else if (auto* sel = dynamic_cast<const engine::ui::Selectable*>(c.get())) {
+                s << (sel->interactable ? "i" : "x");
+                color(sel->normalColor);  // a chosen tab
+                if (auto* t = dynamic_cast<const engine::ui::Toggle*>(sel)) s << (t->isOn() ? "on" : "off");
+            } else if (auto* img = dynamic_cast<const engine::ui::Image*>(c.get())) {
+                if (!o->GetComponent<engine::ui::Selectable>()) color(img->color);
+                s << "/" << img->fillAmount() << img->sprite.get();
+            }
+        }
+        s << "\n";
+    });
+    for (const auto& e : Prefs::store().all()) s << e.key << "=" << e.intValue << e.floatValue << e.stringValue << "\n";
+    s << m.world->timeScale() << " " << m.world->sceneLoads() << " " << engine::Audio::history().size() << " "
+      << engine::UrlOpener::opened().size() << " " << engine::StoreReview::record().requests << " "
+      << engine::Haptics::taps(engine::Haptics::Strength::Light) << "\n";
+    s << dumpGame().dump() << AdNetworkManager::DumpOrNull().dump() << AnalyticsManager::Dump().dump();
+    return s.str();
+}
+
+// Shows a screen and everything above it, whatever else is showing.
+void Show(GameObject* screen) {
+    for (GameObject* p = screen; p; p = p->parentObject()) p->SetActive(true);
+}
+
+// The buttons and switches a player sees on a screen as it opens.
+std::vector<std::string> PressableControls(GameObject* screen) {
+    std::vector<std::string> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+        if (!o->activeSelf()) return;
+        auto* sel = o->GetComponent<engine::ui::Selectable>();
+        if (sel && sel->interactable &&
+            (o->GetComponent<engine::ui::Button>() || o->GetComponent<engine::ui::Toggle>()))
+            out.push_back(o->path());
+        for (const auto& c : o->children()) walk(c.get());
+    };
+    walk(screen);
+    return out;
+}
+
+bool PressAt(const MatchWorld& m, const std::string& path) {
+    GameObject* o = m.world->find(path);
+    if (!o || !o->activeInHierarchy()) return false;
+    if (auto* b = o->GetComponent<engine::ui::Button>()) return b->press();
+    if (auto* t = o->GetComponent<engine::ui::Toggle>()) return t->press();
+    return false;
+}
+
+// Controls that rightly do nothing on a screen as it opens.
+const std::set<std::string> kNothingToDo = {
+    "Canvas/LeaderboardScreen/Window/BestScoreTab",  // the board already showing
+    "Canvas/SkinShop/PremiumTab",                    // the family already showing
+};
+
+TEST(EveryScreenControl, PressingItChangesSomethingAPlayerCouldNotice) {
+    engine::Localization::setCatalogueDir(HS_LOCALE_DIR);
+    // Screens a player reaches only in a match; the others are shown over the menu.
+    const std::map<std::string, std::function<void(MatchWorld&)>> openers = {
+        {"Canvas/HUD", [](MatchWorld& m) { m.startQuickMatch(); }},
+    };
+    int pressed = 0;
+    for (const screens::Screen& screen : screens::all()) {
+        if (std::string(screen.path).rfind("ReviewCard/", 0) == 0) continue;  // the store review tests press it
+        SCOPED_TRACE(screen.path);
+        std::unique_ptr<ScreensWorld> m;
+        int loads = 0;
+        auto open = [&] {
+            m.reset();
+            engine::Audio::clearHistory();
+            m = std::make_unique<ScreensWorld>("English", FarAlongProfile);
+            m->world->registerScene("Loader", buildLoaderScene);
+            // The studio's pages, as its settings file gives them (the social skins' buttons open them).
+            for (const char* key : {"social_youtube_url", "social_twitter_url", "social_facebook_url"})
+                engine::Settings::set(key, std::string("https://example.com/") + key);
+            m->step(2);
+            auto it = openers.find(screen.path);
+            if (it != openers.end()) it->second(*m);
+            loads = m->world->sceneLoads();
+        };
+        auto settle = [&] {
+            if (GameObject* s = m->find(screen.path)) Show(s);
+            m->step(3);
+            return Observable(*m);
+        };
+        open();
+        ASSERT_NE(m->find(screen.path), nullptr);
+        Show(m->find(screen.path));
+        for (const std::string& path : PressableControls(m->find(screen.path))) {
+            if (kNothingToDo.count(path)) continue;
+            if (!m->find(screen.path) || m->world->sceneLoads() != loads) open();
+            std::string before = settle();
+            if (!PressAt(*m, path)) {  // an earlier press changed the screen: from the start again
+                open();
+                before = settle();
+                if (!PressAt(*m, path)) {
+                    ADD_FAILURE() << path << " cannot be pressed on its screen";
+                    continue;
+                }
+            }
+            ++pressed;
+            m->step(3);
+            EXPECT_TRUE(Observable(*m) != before) << path << ": pressing it changes nothing";
+        }
+    }
+    EXPECT_GT(pressed, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, ::testing::ValuesIn(engine::Localization::languages()),
