@@ -45,6 +45,9 @@ inline const std::vector<Screen>& all() {
         {"Canvas/SettingsPopup", false},
         {"Canvas/SkinShop", false},
         {"Canvas/UnlockSnake", false},
+        {"Canvas/LoadingPanel", true},  // over the menu for the first seconds of every start-up
+        {"Canvas/RateUsPopup", false},
+        {"Canvas/MainMenu/EarnedXpAnim", false},  // flies after a match only
         // Built when the store review is asked for, over everything else.
         {"ReviewCard/ReviewPopup", false},
     };

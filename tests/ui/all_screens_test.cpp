@@ -90,7 +90,7 @@ protected:
     const std::string& language() const { return GetParam(); }
 };
 
-TEST_P(EveryScreen, IsKnownAndOnlyTheMenuShowsAtStart) {
+TEST_P(EveryScreen, IsKnownAndOnlyTheMenuAndTheLoadingPanelShowAtStart) {
     for (bool fresh : {true, false}) {
         SCOPED_TRACE(fresh ? "fresh install" : "far along");
         ScreensWorld m(language(), fresh ? std::function<void()>{} : FarAlongProfile);
@@ -107,6 +107,10 @@ TEST_P(EveryScreen, IsKnownAndOnlyTheMenuShowsAtStart) {
             EXPECT_EQ(o->activeInHierarchy(), s.shownAtStart) << s.path;
         }
         EXPECT_TRUE(m.shown("Canvas/CoinInterface"));
+        // The loading panel goes after its seconds; the menu stays alone.
+        m.seconds(3.1f);
+        for (const screens::Screen& s : screens::all())
+            EXPECT_EQ(m.shown(s.path), std::string(s.path) == "Canvas/MainMenu") << s.path << " after the loading";
     }
 }
 
