@@ -23,6 +23,7 @@ inline const std::vector<Screen>& all() {
     static const std::vector<Screen> list = {
         {"Canvas/MainMenu", true},
         {"Canvas/HUD", false},
+        {"Canvas/HUD/PauseMenu", false},
         {"Canvas/DoubleMassPopup", false},
         {"Canvas/NoInternetPopup", false},
         {"Canvas/EarnedCoinPopup", false},

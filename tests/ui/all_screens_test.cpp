@@ -254,6 +254,11 @@ TEST(EveryScreenControl, PressingItChangesSomethingAPlayerCouldNotice) {
     // Screens a player reaches only in a match; the others are shown over the menu.
     const std::map<std::string, std::function<void(MatchWorld&)>> openers = {
         {"Canvas/HUD", [](MatchWorld& m) { m.startQuickMatch(); }},
+        {"Canvas/HUD/PauseMenu",
+         [](MatchWorld& m) {
+             m.startQuickMatch();
+             ASSERT_TRUE(m.press("Canvas/HUD/PauseButton"));
+         }},
     };
     int pressed = 0;
     for (const screens::Screen& screen : screens::all()) {
