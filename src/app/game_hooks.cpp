@@ -58,7 +58,11 @@ GameHooks gameHooks(const Options& o) {
     h.houseAdCreatives = HouseAdCreatives;
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
-    if (driver) driver->takeAdvertised(!o.ads.empty());
+    if (driver) {
+        driver->takeAdvertised(!o.ads.empty());
+        driver->log().setProfileReader(h.prefs);
+        h.dumpSections.emplace_back("driver", [driver] { return driver->log().dump(); });
+    }
     if (o.start == "br" || o.start == "tournament") {
         h.refuseStart = [mode = o.start] {
             if (!GUiManager::ModesLocked()) return std::string();

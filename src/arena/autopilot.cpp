@@ -135,6 +135,10 @@ Autopilot::Autopilot(uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull) {}
 
 Vec2 Autopilot::chooseDirection(const Player& me) {
     if (!me.head) return {};
+    if (const Player* boss = Params::isBossBattle ? bossOf(me) : nullptr) {
+        Vec2 dir = engine::normalized(bossDirection(me, *boss));
+        return dir.sqrMagnitude() > 0 ? dir : engine::normalized(me.direction().xy());
+    }
     const Vec3 p = me.head->Position();
     const float myScale = me.head->Scale();
     const float extent = ArenaExtent();
@@ -268,12 +272,15 @@ void Autopilot::step() {
         _sceneLoads = w.sceneLoads();
         _moveDown = _dashDown = false;
         _fire = nullptr;
+        _bossFrames = 0;
     }
     if (!playing) {
         lift();
         return;
     }
 
+    const Player* boss = Params::isBossBattle ? bossOf(*me) : nullptr;
+    if (boss) ++_bossFrames;
     if (!_moveDown) {
         if (!ReachablePoint(stick, _press)) return;  // covered for now (the opening fade)
         w.pushPointer({PointerPhase::Down, kMoveFinger, _press});
@@ -303,7 +310,7 @@ void Autopilot::step() {
         }
     } else if (_dashCooldown > 0) {
         --_dashCooldown;
-    } else if (wantsDash(*me)) {
+    } else if (boss ? wantsBossDash(*me, *boss) : wantsDash(*me)) {
         if (!Usable(_fire)) _fire = w.findObjectOfType<FireJoystick>();
         if (Usable(_fire) && ReachablePoint(_fire, _dashPoint)) {
             w.pushPointer({PointerPhase::Down, kDashFinger, _dashPoint});

@@ -32,10 +32,19 @@ public:
     // The heading the pilot wants for its snake, from the public match state (unit or zero).
     engine::Vec2 chooseDirection(const Player& me);
 
+    // Boss-battle frames of play after which the pilot stops keeping out of the boss's
+    // mouth and meets it head on.
+    static constexpr int kBossPatienceFrames = 40 * 60;
+    int bossFrames() const { return _bossFrames; }
+
 private:
     void lift();
     // A smaller snake's body lies just ahead of the head, or a big head is close behind.
     bool wantsDash(const Player& me) const;
+    // The boss battle (autopilot_boss.cpp).
+    static const Player* bossOf(const Player& me);
+    engine::Vec2 bossDirection(const Player& me, const Player& boss);
+    bool wantsBossDash(const Player& me, const Player& boss) const;
 
     engine::Random _rng;  // private: the pilot never draws from the game's generators
     bool _moveDown = false;
@@ -53,4 +62,5 @@ private:
     const engine::GameObject* _ignored = nullptr;  // pellet given up for a while
     int _chaseFrames = 0;
     int _ignoreFrames = 0;
+    int _bossFrames = 0;  // of play in this scene's boss battle
 };

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr int kRouletteStopStep = 37;
+constexpr int kRouletteSweepFrames = 143;
+
 struct EndScreen {
     const char* name;
     const char* plain;
@@ -65,11 +68,18 @@ bool MatchAutoDriver::endOfMatchStep(const std::string& top) {
         _screenFrames = 0;
         _adTried = false;
     }
-    if (++_screenFrames < kReadFrames) return true;
     // An advertisement that could not be shown leaves the screen up: then the plain choice.
     bool wantAd = _takeAdvertised && screen->advertised && !_adTried;
+    // The roulette's arrow is stopped a little later each match, so that it stops over
+    // every zone in turn (a sweep takes about 143 frames).
+    const bool stopping = wantAd && top == "RoulettePopup";
+    const int readFrames = kReadFrames + (stopping ? (_rouletteStops * kRouletteStopStep) % kRouletteSweepFrames : 0);
+    if (++_screenFrames < readFrames) return true;
     if (press(wantAd ? screen->advertised : screen->plain)) {
         _screenFrames = 0;
+        if (stopping) ++_rouletteStops;
+        if (top == "RoulettePopup") wantAd ? _log.rouletteStopped() : _log.rouletteDeclined();
+        if (top == "DoubleXpPopup" && !wantAd) _log.doubleXpDeclined();
         if (wantAd) {
             _adTried = true;
             _adFrame = engine::World::get().frameCount();
@@ -83,6 +93,7 @@ bool MatchAutoDriver::endOfMatchStep(const std::string& top) {
 
 void MatchAutoDriver::step() {
     if (!engine::World::exists()) return;
+    _log.observe();
     engine::World& w = engine::World::get();
     // A freshly loaded menu takes input once it has run its first frame.
     if (w.sceneLoads() != _seenLoads) {
@@ -102,8 +113,21 @@ void MatchAutoDriver::step() {
     if (w.frameCount() <= _adFrame + 1) return;
 
     const std::string top = TopScreen(w);
-    // The ad-skin offer over the double experience: no thanks (or OK on the reward).
-    if (top == "UnlockSnake" && (press(kAdSkinDecline) || press(kAdSkinRewardOk))) return;
+    // The ad-skin offer over the double experience: the video when advertised choices are
+    // taken, else (or when it did not pay) no thanks; OK on the reward.
+    if (top == "UnlockSnake") {
+        if (_takeAdvertised && !_skinAdTried && press(kAdSkinWatch)) {
+            _skinAdTried = true;
+            _adFrame = w.frameCount();
+            ++_adPresses;
+            _log.adSkinWatchPressed();
+            return;
+        }
+        if (press(kAdSkinRewardOk) || press(kAdSkinDecline)) {
+            _skinAdTried = false;
+            return;
+        }
+    }
     if (endOfMatchStep(top)) return;
     if (gm->gameState != GameState::MainMenu) return;
     // The store's review card: not now.

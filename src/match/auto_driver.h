@@ -3,11 +3,13 @@
 // presses the main menu's control of the mode whenever the menu is on top, the start of the
 // double-mass popup, and, once the player has had a look at it, the control of every
 // end-of-match screen that shows. It takes the choices without an advertisement, or, when
-// told to take advertised ones, those first (double mass, double experience, revive): the
-// plain one follows when no advertisement paid. Call step() once per frame, before
+// told to take advertised ones, those first (double mass, roulette, double experience, ad
+// skin, revive): the plain one follows when no advertisement paid. Call step() once per frame, before
 // World::step().
 #include <string>
 #include <vector>
+
+#include "match/auto_driver_log.h"
 
 class MatchAutoDriver {
 public:
@@ -21,6 +23,7 @@ public:
     static constexpr const char* kBRResultPopup = "Canvas/BattleRoyalePopup";
     static constexpr const char* kTournamentStart = "Canvas/TournamentScreen/Window/StartButton";
     static constexpr const char* kLoader = "Canvas/Loader";
+    static constexpr const char* kAdSkinWatch = "Canvas/UnlockSnake/Window/Offer/WatchButton";
     static constexpr const char* kAdSkinDecline = "Canvas/UnlockSnake/Window/Offer/CloseButton";
     static constexpr const char* kAdSkinRewardOk = "Canvas/UnlockSnake/Window/Reward/CloseButton";
     static constexpr const char* kReviewNotNow = "ReviewCard/ReviewPopup/Window/NotNowButton";
@@ -41,6 +44,9 @@ public:
     int advertisedChoices() const { return _adPresses; }     // on end-of-match screens
     // Names of the screens taken, in order (for tests and logs).
     const std::vector<std::string>& taken() const { return _taken; }
+    // Every match played so far, as the dump shows it.
+    MatchLog& log() { return _log; }
+    const MatchLog& log() const { return _log; }
 
 private:
     bool press(const std::string& path);
@@ -57,8 +63,11 @@ private:
     int _resultsTaken = 0;
     bool _takeAdvertised = false;
     bool _massAdTried = false;  // on this showing of the double-mass popup
+    bool _skinAdTried = false;  // on this showing of the ad-skin offer
     long long _adFrame = -10;   // last frame an advertisement was asked for or covered the game
     int _rewardedPresses = 0;
     int _adPresses = 0;
+    int _rouletteStops = 0;
     std::vector<std::string> _taken;
+    MatchLog _log;
 };

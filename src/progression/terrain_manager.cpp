@@ -148,6 +148,16 @@ void TerrainManager::ShowOnlyClassic(int index) {
 
 void TerrainManager::SetTerrain() {
     GameMode mode = GameManager::instance ? GameManager::instance->_GameMode : GameMode::FastGame;
+    // The finished-match count sets the matches per location step whatever the mode: a match
+    // that ends in the boss battle or the battle royale steps the location as any other.
+    Params::battleCount = Prefs::GetInt("battleCount", 0);
+    Params::countToNextLevel = Prefs::GetInt("countToNextLevel", 5);
+    const int b = Params::battleCount;
+    const int land = b < 5 || b >= 50 ? -1 : b < 10 ? 1 : b < 20 ? 2 : b < 30 ? 3 : b < 40 ? 4 : 5;
+    if (land > 0) {
+        Params::countToNextLevel = land == 1 ? 5 : 10;
+        Prefs::SetInt("countToNextLevel", Params::countToNextLevel);
+    }
     if (mode == GameMode::BattleRoyale) {
         HideAll();
         Show(brLands, 0);
@@ -158,17 +168,11 @@ void TerrainManager::SetTerrain() {
         Show(bossLands, 0);
         return;
     }
-    Params::battleCount = Prefs::GetInt("battleCount", 0);
-    Params::countToNextLevel = Prefs::GetInt("countToNextLevel", 5);
-    int b = Params::battleCount;
     if (b < 5) return;
     if (b >= 50) {
         ShowOnlyClassic(engine::Random::game().range(0, 6));
         return;
     }
-    int land = b < 10 ? 1 : b < 20 ? 2 : b < 30 ? 3 : b < 40 ? 4 : 5;
-    Params::countToNextLevel = land == 1 ? 5 : 10;
-    Prefs::SetInt("countToNextLevel", Params::countToNextLevel);
     ShowOnlyClassic(land);
 }
 

@@ -67,6 +67,9 @@ void XpManager::ResetValuesForStart() {
     _survivalTime = 0;
     gameStartTime = float(engine::Time::time());
     _gameEndTime = -1;
+    // The boss bonus of the roulette pays for the match that beat the boss, not for every
+    // match after it until the game is closed.
+    Params::isBossDefeat = false;
 }
 
 void XpManager::MatchEnded() { _gameEndTime = float(engine::Time::time()); }

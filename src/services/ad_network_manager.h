@@ -45,6 +45,7 @@ public:
 
     // What the dump shows of the advertisements.
     nlohmann::ordered_json Dump() const;
+    int interstitialsShown() const { return _interstitialsShown; }
     static nlohmann::ordered_json DumpOrNull();
 
 private:

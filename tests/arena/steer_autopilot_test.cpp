@@ -244,3 +244,102 @@ TEST_F(SteerAutopilot, WithFewOpponentsLeftGoesForOneItCanCut) {
 
 }  // namespace
 }  // namespace steer
+
+namespace steer {
+namespace {
+
+// The boss battle: a boss whose body runs west from its head at (30, 20), thinning from
+// 1.8 at the head by 0.02 a part; our head of 1.3 can first cut part 27, at (16.5, 20).
+struct BossHunt : SteerAutopilot {
+    Player* boss = nullptr;
+    BossHunt() { Params::isBossBattle = true; }
+    ~BossHunt() override { Params::isBossBattle = false; }
+    PlayerControl* meAt(Vec3 at, Vec3 heading) {
+        PlayerControl* p = play(at, heading);
+        p->head->SetScale(1.3f);
+        return p;
+    }
+    void bossHeading(Vec3 heading, float thinning = 0.02f) {
+        boss = other({30, 20, 0}, 1.8f, 600);
+        boss->_direction = heading;
+        for (size_t i = 0; i < boss->bodyParts.size(); ++i) {
+            boss->bodyParts[i]->SetPosition({30 - 0.5f * float(i), 20, 0});
+            boss->bodyParts[i]->SetScale(1.8f - thinning * float(i));
+        }
+    }
+};
+
+TEST_F(BossHunt, GoesForTheFirstPartThinEnoughToBiteAndLeavesTheFoodAlone) {
+    PlayerControl* p = meAt({16.5f, 12, 0}, {1, 0, 0});
+    bossHeading({1, 0, 0});
+    pellet({18, 12, 0});  // nearer, straight ahead
+    Vec2 d = pilot.chooseDirection(*p);
+    EXPECT_GT(d.y, 0.99f) << d.x;
+    // Out of the boss battle the same place means the food.
+    Params::isBossBattle = false;
+    EXPECT_GT(pilot.chooseDirection(*p).x, 0.9f);
+}
+
+TEST_F(BossHunt, KeepsOutOfTheBossMouthUnlessItCanBiteTheHead) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float thinning;  // 0.3: a head already thin enough to bite
+        Vec2 wantSign;
+    } cases[] = {
+        // Just in front of the head, a little north of its heading: out to the north, not
+        // back across its mouth towards the thin part.
+        {"north of its heading", {33, 20.5f, 0}, 0.02f, {0, 1}},
+        {"south of its heading", {33, 19.5f, 0}, 0.02f, {0, -1}},
+        // Well behind the head the mouth is no danger.
+        {"behind the head", {25, 23, 0}, 0.02f, {-1, -1}},
+        {"a head it can bite", {33, 20.5f, 0}, 0.3f, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerControl* p = meAt(c.at, {0, 1, 0});
+        p->head->SetScale(c.thinning > 0.1f ? 2.0f : 1.3f);
+        bossHeading({1, 0, 0}, c.thinning);
+        Vec2 d = pilot.chooseDirection(*p);
+        if (c.wantSign.x != 0) {
+            EXPECT_GT(d.x * c.wantSign.x, 0.3f) << d.x << "," << d.y;
+        }
+        if (c.wantSign.y != 0) {
+            EXPECT_GT(d.y * c.wantSign.y, 0.3f) << d.x << "," << d.y;
+        }
+        gm->allPlayers.clear();
+        others.clear();
+    }
+}
+
+TEST_F(BossHunt, DashesAtAThinPartJustAheadButNotAtTheThickOnes) {
+    PlayerControl* p = meAt({16.5f, 18, 0}, {0, 1, 0});
+    bossHeading({1, 0, 0});
+    for (int i = 0; i < 12; ++i) p->addBodyPart();
+    frames(2);
+    EXPECT_TRUE(p->isOnAttack);
+
+    gm->allPlayers.clear();
+    others.clear();
+    PlayerControl* q = meAt({26, 18, 0}, {0, 1, 0});  // under part 8, of 1.64
+    bossHeading({1, 0, 0});
+    for (int i = 0; i < 12; ++i) q->addBodyPart();
+    frames(2);
+    EXPECT_FALSE(q->isOnAttack);
+}
+
+TEST_F(BossHunt, OutOfPatienceMeetsTheBossHeadOn) {
+    PlayerControl* p = meAt({5, 35, 0}, {0, -1, 0});
+    bossHeading({1, 0, 0}, 0);  // nothing it could ever bite
+    frames(60);
+    Vec2 before = pilot.chooseDirection(*p);
+    frames(Autopilot::kBossPatienceFrames);
+    EXPECT_GT(pilot.bossFrames(), Autopilot::kBossPatienceFrames);
+    Vec2 toHead = engine::normalized(boss->head->Position().xy() - p->head->Position().xy());
+    Vec2 d = pilot.chooseDirection(*p);
+    EXPECT_GT(engine::dot(d, toHead), 0.99f);
+    EXPECT_LT(engine::dot(before, engine::normalized(Vec2(30, 20) - Vec2(5, 35))), 0.99f);
+}
+
+}  // namespace
+}  // namespace steer

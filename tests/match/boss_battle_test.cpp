@@ -147,6 +147,28 @@ TEST_F(BossFixture, KillingTheBossWinsAndTheNextMatchStartsClean) {
     EXPECT_GT(m.gm().myPlayer->head->Position().x + m.gm().myPlayer->head->Position().y, 0.f);
 }
 
+// The bonus belongs to the match that beat the boss: the next match, lost before its boss
+// battle, pays the plain reward of its score.
+TEST_F(BossFixture, TheBossBonusPaysForTheWinningMatchOnly) {
+    runToBoss();
+    m.seconds(4.2f);
+    boss()->Loose(0, true);
+    m.step();
+    ASSERT_TRUE(Params::isBossDefeat);
+    m.walkEndOfMatch();
+    m.startQuickMatch();
+    EXPECT_FALSE(Params::isBossDefeat);
+    m.seconds(2);
+    m.beforeStep = nullptr;
+    m.gm().myPlayer->Loose(1, false);
+    m.step();
+    const int coins = Items::coinCountPlayerHas();
+    const int level = Items::currentXpLevel();
+    m.walkEndOfMatch();
+    EXPECT_EQ(Items::coinCountPlayerHas(), coins + RouletteManager::BaseRewardFor(Params::playerScore, false) +
+                                               50 * (Items::currentXpLevel() - level));
+}
+
 TEST_F(BossFixture, BossKilledInTheFrameThePlayerDiesEndsTheMatchOnce) {
     runToBoss();
     m.seconds(4.2f);

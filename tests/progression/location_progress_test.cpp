@@ -121,6 +121,28 @@ TEST(LocationProgress, LocationAdvancesAtTheFifthEleventhAndEveryTenthMatchThenS
     EXPECT_EQ(Prefs::GetInt("countToNextLevel", 0), 10);
 }
 
+// The tenth match steps by a tenth however it ended: in the boss battle and the battle royale
+// the arena keeps its own land, but the count still follows the finished matches.
+TEST(LocationProgress, TheTenthMatchStepsByATenthAlsoWhenItEndsInTheBossBattleOrTheBattleRoyale) {
+    for (GameMode mode : {GameMode::FastGame, GameMode::Boss, GameMode::BattleRoyale}) {
+        SCOPED_TRACE(toString(mode));
+        MatchWorld m(20240611, [] {
+            Prefs::SetInt("battleCount", 9);
+            Prefs::SetInt("currentLoc", 1);
+            Prefs::SetFloat("locProgress", 0.8f);
+        });
+        m.step(2);
+        ASSERT_EQ(Params::countToNextLevel, 5);
+        m.gm()._GameMode = mode;
+        FinishMatch(m, 10);
+        TakeLocationStep(m);
+        EXPECT_NEAR(Prefs::GetFloat("locProgress", 0), 0.9f, 1e-5f);
+        EXPECT_EQ(Prefs::GetInt("currentLoc", 0), 1);
+        EXPECT_EQ(Prefs::GetInt("countToNextLevel", 0), 10);
+        EXPECT_EQ(m.gm().TerrainManager->ShownClassicLand(), mode == GameMode::FastGame ? 2 : -1);
+    }
+}
+
 TEST(LocationProgress, AtTheLastLocationTheNamesStayAndTheNextPictureIsTheLast) {
     MatchWorld m;
     m.step(2);
