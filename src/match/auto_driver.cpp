@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
+#include "progression/params.h"
 #include "scenes/ui_kit.h"
 
 namespace {
@@ -112,6 +113,9 @@ void MatchAutoDriver::step() {
     if (ads && ads->covering()) _adFrame = w.frameCount();
     if (w.frameCount() <= _adFrame + 1) return;
 
+    // Nothing to press while a quick match or a battle royale is played (and the search
+    // for the top screen walks the whole scene).
+    if (gm->gameState == GameState::InGame && !Params::isTournament) return;
     const std::string top = TopScreen(w);
     // The ad-skin offer over the double experience: the video when advertised choices are
     // taken, else (or when it did not pay) no thanks; OK on the reward.

@@ -25,7 +25,7 @@ constexpr int kMatches = 20;
 // A seed whose first twenty matches hold boss wins, deaths by the boss and deaths before it,
 // in both runs. Twenty matches took at most 2143 s of game time over 64 seeded runs.
 constexpr int kSeed = 9;
-constexpr int kSeconds = 2400;
+constexpr int kSeconds = 2160;
 constexpr int kInterstitialCoolDown = 60;
 
 // ---- the rules, as the game's description gives them

@@ -127,7 +127,9 @@ TEST_F(TerrainChoice, BattleRoyaleAndBossShowTheirOwnLand) {
     terrain->SetTerrain();
     EXPECT_EQ(ActiveClassicCount(), 0);
     EXPECT_TRUE(Active(terrain->brLands[0]));
-    EXPECT_EQ(Params::battleCount, 0);  // the count is only read for the classic lands
+    // The count still sets the matches per location step.
+    EXPECT_EQ(Params::battleCount, 12);
+    EXPECT_EQ(Params::countToNextLevel, 10);
 
     gm->_GameMode = GameMode::Boss;
     terrain->SetTerrain();
