@@ -102,6 +102,7 @@ void MatchLog::observe() {
             noteScreens(*m, {});  // the last screen went with the old scene
             m->reloaded = true;
             m->reloadedAt = w.time();
+            m->reloadedAtFrame = w.frameCount();
             if (_readProfile) m->profile = _readProfile();
         }
         _screensBefore.clear();
@@ -164,6 +165,7 @@ nlohmann::ordered_json MatchLog::dump() const {
         j["screens"] = m.screens;
         j["reloaded"] = m.reloaded;
         j["reloadedAt"] = m.reloaded ? json(m.reloadedAt) : json(nullptr);
+        j["reloadedAtFrame"] = m.reloaded ? json(m.reloadedAtFrame) : json(nullptr);
         j["profile"] = m.profile;
         j["interstitials"] = m.interstitials;
         matches.push_back(std::move(j));

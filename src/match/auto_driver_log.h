@@ -48,7 +48,8 @@ private:
         std::optional<int> levelReached;
         std::vector<std::string> screens;  // in the order they came up after the game over
         bool reloaded = false;
-        double reloadedAt = 0;
+        double reloadedAt = 0;  // game time, which stands still while an advertisement covers it
+        long long reloadedAtFrame = 0;
         nlohmann::ordered_json profile;  // at the reload
         int interstitials = 0;  // shown from the game over until the next match starts
         int interstitialsAtEnd = 0;

@@ -23,9 +23,10 @@ using json = nlohmann::json;
 
 constexpr int kMatches = 20;
 // A seed whose first twenty matches hold boss wins, deaths by the boss and deaths before it,
-// in both runs. Twenty matches took at most 2143 s of game time over 64 seeded runs.
-constexpr int kSeed = 9;
-constexpr int kSeconds = 2160;
+// in both runs. Twenty matches took at most 2618 s over 48 seeded runs, the seconds the
+// advertisements cover included (the game's clock stands still under them).
+constexpr int kSeed = 5;
+constexpr int kSeconds = 2700;
 constexpr int kInterstitialCoolDown = 60;
 
 // ---- the rules, as the game's description gives them
