@@ -230,7 +230,10 @@ int runGame(const Options& o, GameHooks hooks) {
         engine::LocalAnalytics analytics(dataDir, engine::Settings::get("analytics_url"));
         engine::Analytics::setService(&analytics);
         if (!o.headless)
-            engine::sdl::watchBackground([&analytics](bool away) { away ? analytics.appPaused() : analytics.appResumed(); });
+            engine::sdl::watchBackground([&analytics, &world, &hooks](bool away) {
+                away ? analytics.appPaused() : analytics.appResumed();
+                if (away && hooks.appAway) world.enqueueMainThread(hooks.appAway);
+            });
         engine::HouseAds houseAds;
         if (hooks.houseAdCreatives) houseAds.setCreatives(hooks.houseAdCreatives());
         houseAds.attach(world);

@@ -30,6 +30,9 @@ struct GameHooks {
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> dumpSections;
     // What the local house advertisements show.
     std::function<std::vector<engine::HouseCreative>()> houseAdCreatives;
+    // The app went to the background (a call, the home key, a minimized window); run on the
+    // main thread at the next frame.
+    std::function<void()> appAway;
     // Asked once the profile is open: why the requested run cannot start (empty: it can).
     std::function<std::string()> refuseStart;
 };

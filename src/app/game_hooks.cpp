@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/review/store_review.h"
 #include "match/auto_driver.h"
+#include "match/game_manager.h"
 #include "match/match_dump.h"
 #include "progression/end_of_match_dump.h"
 #include "progression/items.h"
@@ -56,6 +57,11 @@ GameHooks gameHooks(const Options& o) {
     h.dumpSections.emplace_back("roulette", dumpRoulette);
     h.dumpSections.emplace_back("location", dumpLocation);
     h.houseAdCreatives = HouseAdCreatives;
+    // A match left running in the background would be lost: it waits in the pause menu.
+    h.appAway = [] {
+        GameManager* gm = GameManager::instance;
+        if (gm && gm->guiManager) gm->guiManager->PauseGame();
+    };
 
     auto driver = o.start.empty() ? nullptr : std::make_shared<MatchAutoDriver>(MatchAutoDriver::forMode(o.start));
     if (driver) {

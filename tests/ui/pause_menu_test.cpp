@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_hooks.h"
 #include "economy_fixture.h"
 #include "match/match_dump.h"
 #include "match/tournament_manager.h"
@@ -276,4 +277,24 @@ TEST(DevShortcuts, QAndWDoNothingUnlessTheSettingIsOn) {
         m.step();
         EXPECT_EQ(m.gm().myPlayer->isDead, on);
     }
+}
+
+// A call or the home key sends the app away: a running match waits in the pause menu
+// instead of going on without its player.
+TEST(PauseMenu, GoingToTheBackgroundPausesARunningMatch) {
+    const app::GameHooks hooks = app::gameHooks(app::Options{});
+    ASSERT_TRUE(hooks.appAway);
+    MatchWorld m;
+    m.step(2);
+    m.world->enqueueMainThread(hooks.appAway);
+    m.step();
+    EXPECT_FALSE(Paused(m));  // nothing to pause in the menu
+    m.startQuickMatch();
+    m.world->enqueueMainThread(hooks.appAway);
+    m.step();
+    EXPECT_TRUE(Paused(m));
+    EXPECT_EQ(m.world->timeScale(), 0.0f);
+    m.world->enqueueMainThread(hooks.appAway);  // and back, and away again: still paused
+    m.step();
+    EXPECT_TRUE(Paused(m));
 }
