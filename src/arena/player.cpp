@@ -26,12 +26,41 @@ std::vector<Player*>& AllSnakes() {
     return all;
 }
 
+// What a snake leaves behind for the next: its part records (taken from blocks and never
+// freed), and its empty part list with its room.
+struct Leftovers {
+    static constexpr size_t kBlock = 256;
+    std::vector<std::unique_ptr<BodyPart[]>> blocks;
+    std::vector<BodyPart*> records;
+    std::vector<std::vector<GameObj*>> lists;
+    BodyPart* takeRecord() {
+        if (records.empty()) {
+            blocks.push_back(std::make_unique<BodyPart[]>(kBlock));
+            records.reserve(records.size() + kBlock);
+            for (size_t i = kBlock; i-- > 0;) records.push_back(&blocks.back()[i]);
+        }
+        BodyPart* r = records.back();
+        records.pop_back();
+        *r = BodyPart();
+        return r;
+    }
+};
+
+Leftovers& Left() {
+    static Leftovers& left = *new Leftovers;  // outlives every snake, static ones included
+    return left;
+}
+
 }  // namespace
 
 Player::Player() {
-    bodyParts.reserve(64);
-    _partRecords.reserve(64);
-    _spareRecords.reserve(32);
+    auto& lists = Left().lists;
+    if (!lists.empty()) {
+        bodyParts = std::move(lists.back());
+        lists.pop_back();
+    } else {
+        bodyParts.reserve(64);
+    }
     auto& all = AllSnakes();
     if (all.empty()) engine::World::addDrawHook(&Player::WriteAllSceneObjects);
     _listIndex = all.size();
@@ -40,6 +69,12 @@ Player::Player() {
 
 Player::~Player() {
     if (_placementPending) Unqueue();
+    Leftovers& left = Left();
+    for (GameObj* part : bodyParts)
+        if (part != head && part != _ownHead) left.records.push_back(static_cast<BodyPart*>(part));
+    if (_ownHead) left.records.push_back(_ownHead);  // a head set from outside is not ours
+    bodyParts.clear();
+    left.lists.push_back(std::move(bodyParts));
     auto& all = AllSnakes();
     all[_listIndex] = all.back();
     all[_listIndex]->_listIndex = _listIndex;
@@ -70,15 +105,7 @@ void Player::setDirection(engine::Vec3 v) { tempDirection = v.normalized(); }
 int Player::getHead() { return currentPath.empty() ? -1 : 0; }
 
 BodyPart* Player::NewPart(engine::GameObject* obj, engine::Vec3 position) {
-    BodyPart* part;
-    if (!_spareRecords.empty()) {
-        part = _spareRecords.back();
-        _spareRecords.pop_back();
-        *part = BodyPart();
-    } else {
-        _partRecords.push_back(std::make_unique<BodyPart>());
-        part = _partRecords.back().get();
-    }
+    BodyPart* part = Left().takeRecord();
     if (obj) {
         part->Sprite = obj->GetComponent<engine::SpriteRenderer>();
         part->Transform = &obj->transform;
@@ -88,13 +115,16 @@ BodyPart* Player::NewPart(engine::GameObject* obj, engine::Vec3 position) {
 }
 
 void Player::ReleasePart(GameObj* part) {
-    // Every part but the head comes from NewPart. The head leaves only at death, after which
-    // the snake adds nothing, and its record keeps the last head position for the passes.
-    if (part != head) _spareRecords.push_back(static_cast<BodyPart*>(part));
+    // A lost part's record is free at once for any snake (the grid keeps what it needs of
+    // it). The head leaves only at death, after which the snake adds nothing, and its record
+    // keeps the last head position for the passes until the snake is destroyed.
+    if (part != head && part != _ownHead) Left().records.push_back(static_cast<BodyPart*>(part));
 }
 
 BodyPart* Player::SetHead(engine::GameObject* headObject) {
-    head = NewPart(headObject, headObject ? headObject->transform.position() : engine::Vec3{});
+    if (_ownHead && std::find(bodyParts.begin(), bodyParts.end(), _ownHead) == bodyParts.end())
+        Left().records.push_back(_ownHead);  // a head set again before MyStart
+    head = _ownHead = NewPart(headObject, headObject ? headObject->transform.position() : engine::Vec3{});
     return head;
 }
 

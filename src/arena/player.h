@@ -162,14 +162,13 @@ private:
     void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
     void ShowScore();
     void WritePartObject(GameObj* part);
-    int MoveHeadForPlacement(float dt);  // step 1 of the placement: returns the cursor
+    int MoveHeadForPlacement(float dt);                   // step 1 of the placement: returns the cursor
     void FinishPlacement(int cursor, engine::Vec3 tail);  // step 3
     void Unqueue();
 
-    std::vector<std::unique_ptr<BodyPart>> _partRecords;  // every record this snake made
-    std::vector<BodyPart*> _spareRecords;                 // records of parts it has lost
-    bool _objectsStale = false;                           // records moved since WriteSceneObjects
-    size_t _listIndex = 0;                                // in the list of all snakes
+    BodyPart* _ownHead = nullptr;  // the head record SetHead took
+    bool _objectsStale = false;    // records moved since WriteSceneObjects
+    size_t _listIndex = 0;         // in the list of all snakes
     // A queued placement: the head's position after its base move, the cursor then, the
     // frame time, and the trail point that the step's RecordHead holds back until the flush.
     bool _placementPending = false;

@@ -1,4 +1,5 @@
 // Building, growing, cutting, sizing, sorting and laying out a snake.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -715,4 +716,30 @@ TEST_F(ArenaSnake, GridEntriesAreTheSameWithOrWithoutTheBatch) {
         }
     }
     EXPECT_GT(filled, 1000u);
+}
+
+TEST_F(ArenaSnake, ANewSnakeReusesTheRecordsOfGoneOnesAsNew) {
+    // A snake that turned, was cut and died leaves its records behind; the next snakes are
+    // built from them and start exactly as from fresh ones.
+    BotSnake* old = SpawnBot(2, {30, 30, 0}, 120);
+    for (int f = 0; f < 200; ++f) Move(*old, Vec3(std::cos(f * 0.05f), std::sin(f * 0.05f), 0));
+    old->Loose(8, false);
+    std::vector<const GameObj*> used;
+    for (int f = 0; f < 30; ++f) Move(*old, Vec3(0, 1, 0));
+    for (const GameObj* part : old->bodyParts) used.push_back(part);
+    old->Loose(2, false);
+    ASSERT_TRUE(old->isDead);
+    snakes.erase(snakes.begin());
+
+    BotSnake* fresh = SpawnBot(3, {60, 60, 0}, 120);
+    size_t reused = 0;
+    for (const GameObj* part : fresh->bodyParts) {
+        reused += std::find(used.begin(), used.end(), part) != used.end();
+        EXPECT_TRUE(part->isLive);
+        EXPECT_EQ(part->ForwardAngle(), 0.0f);
+        EXPECT_EQ(part->Position(), Vec3(60, 60, 0));
+    }
+    EXPECT_GT(reused, 0u);
+    EXPECT_EQ(fresh->bodyParts[0], fresh->head);
+    EXPECT_EQ(fresh->partCount(), 13);
 }
