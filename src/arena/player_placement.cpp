@@ -11,36 +11,32 @@
 #include "engine/core/world.h"
 
 namespace {
-constexpr int kLanes = 4;
+constexpr int kLanes = 8;
 
 // The SetForwardAgle calls of one body placement (shared by all snakes: main thread only):
-// for each call the difference pos2 - pos1 with its squared length, and for each part that
-// turns, the run of its calls (they are consecutive).
+// for each call the difference pos2 - pos1, and for each part that turns, the run of its
+// calls (they are consecutive). Room is made before a placement for every call it can make.
 struct TurnScratch {
-    std::vector<float> dx, dy, d2, t;
+    std::vector<float> dx, dy, dz, d2, t;
     std::vector<GameObj*> runPart;
     std::vector<uint32_t> runFirst;  // one more than the runs: the end of the last
     size_t size = 0, runs = 0;
-    TurnScratch() { grow(); }
-    void grow() {
-        const size_t cap = std::max<size_t>(4096, dx.size() * 2);
-        dx.resize(cap);
-        dy.resize(cap);
-        d2.resize(cap);
-        t.resize(cap);
+    TurnScratch() { reserve(4096); }
+    void reserve(size_t calls) {
+        if (calls <= dx.size()) return;
+        const size_t cap = std::max(calls, dx.size() * 2);
+        for (auto* v : {&dx, &dy, &dz, &d2, &t}) v->resize(cap);
         runPart.resize(cap);
         runFirst.resize(cap + 1);
     }
     void startRun(GameObj* p) {
-        if (runs == runPart.size()) grow();
         runPart[runs] = p;
         runFirst[runs++] = uint32_t(size);
     }
     void add(float x, float y, float z) {
-        if (size == dx.size()) grow();
         dx[size] = x;
         dy[size] = y;
-        d2[size] = x * x + y * y + z * z;
+        dz[size] = z;
         ++size;
     }
 };
@@ -91,6 +87,9 @@ inline bool TurnTowards4(v4f& angle, v4f t, float maxStep, v4i take) {
 // The recorded turns: the target angles in one batch, then each part's turns in call order,
 // four parts at a time where the common case holds.
 void ApplyTurns(TurnScratch& ts, float maxTurn) {
+    float* d2 = ts.d2.data();
+    const float *dx = ts.dx.data(), *dy = ts.dy.data(), *dz = ts.dz.data();
+    for (size_t k = 0; k < ts.size; ++k) d2[k] = dx[k] * dx[k] + dy[k] * dy[k] + dz[k] * dz[k];
     arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
     const float* tt = ts.t.data();
     const uint32_t* first = ts.runFirst.data();
@@ -106,11 +105,18 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
             v4f angle = {parts[j]->_forwardAngle, parts[j + 1]->_forwardAngle, parts[j + 2]->_forwardAngle,
                          parts[j + 3]->_forwardAngle};
             bool done = true;
-            for (int s = 0; s < longest && done; ++s) {
-                // A lane whose run has ended repeats its last target and keeps its angle.
-                const v4f t = {tt[f0 + uint32_t(std::min(s, len[0] - 1))], tt[f1 + uint32_t(std::min(s, len[1] - 1))],
-                               tt[f2 + uint32_t(std::min(s, len[2] - 1))], tt[f3 + uint32_t(std::min(s, len[3] - 1))]};
-                done = TurnTowards4(angle, t, maxTurn, s < len);
+            if (f4 - f0 == 4) {  // one call each, the usual case: their targets lie side by side
+                v4f t;
+                __builtin_memcpy(&t, tt + f0, sizeof t);
+                done = TurnTowards4(angle, t, maxTurn, len > 0);
+            } else {
+                for (int s = 0; s < longest && done; ++s) {
+                    // A lane whose run has ended repeats its last target and keeps its angle.
+                    const v4f t = {
+                        tt[f0 + uint32_t(std::min(s, len[0] - 1))], tt[f1 + uint32_t(std::min(s, len[1] - 1))],
+                        tt[f2 + uint32_t(std::min(s, len[2] - 1))], tt[f3 + uint32_t(std::min(s, len[3] - 1))]};
+                    done = TurnTowards4(angle, t, maxTurn, s < len);
+                }
             }
             if (done) {
                 for (int l = 0; l < 4; ++l) parts[j + size_t(l)]->_forwardAngle = angle[l];
@@ -197,8 +203,12 @@ inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
 // chains overlap, then turned.
 void PlaceLanes(Lane* lanes, int count, float dt) {
     TurnScratch& ts = Scratch();
-    size_t longest = 0;
-    for (int l = 0; l < count; ++l) longest = std::max(longest, lanes[l].n);
+    size_t longest = 0, calls = 0;
+    for (int l = 0; l < count; ++l) {
+        longest = std::max(longest, lanes[l].n);
+        calls += lanes[l].n + size_t(lanes[l].points);  // a call per part, and per step of a walk
+    }
+    ts.reserve(calls);
     for (size_t i = 1; i < longest; ++i)
         for (int l = 0; l < count; ++l)
             if (i < lanes[l].n) PlacePart(lanes[l], i, ts);
