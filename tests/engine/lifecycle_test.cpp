@@ -274,6 +274,51 @@ TEST_F(LifecycleTest, HiddenAndShownAgainUpdatesOnceAFrameInCreationOrder) {
     }
 }
 
+// Objects shown again in any order, next to new ones, update in the order they were created.
+TEST_F(LifecycleTest, ShownAgainInAnyOrderUpdatesInCreationOrder) {
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 12; ++i) objs.push_back(probe(std::to_string(i))->gameObject());
+    world.step();
+    for (int i : {3, 7, 0, 11, 5}) objs[size_t(i)]->SetActive(false);
+    world.step();
+    for (int i : {11, 5, 3, 0}) objs[size_t(i)]->SetActive(true);
+    probe("12");
+    world.step();  // 12 starts
+    g_calls.clear();
+    world.step();
+    std::vector<std::string> want;
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) want.push_back(std::to_string(i) + ".Update");
+    EXPECT_EQ(g_calls, want);
+}
+
+// Copies made one after the other each point into themselves, not into an earlier copy.
+TEST_F(LifecycleTest, EveryCopyOfATemplateRefersToItsOwnParts) {
+    struct Linker : ComponentOf<Linker, Behaviour> {
+        GameObject* target = nullptr;
+        Linker* self = nullptr;
+        void remapReferences(const CloneMap& m) override {
+            target = m.map(target);
+            self = m.map(self);
+        }
+    };
+    GameObject* tmpl = world.createTemplate("Head");
+    GameObject* child = world.createObject("Horn", &tmpl->transform);
+    auto* link = tmpl->AddComponent<Linker>();
+    link->target = child;
+    link->self = link;
+    GameObject* outside = world.createObject("Outside");
+    for (int i = 0; i < 40; ++i) {
+        GameObject* copy = world.instantiate(*tmpl, Vec3{float(i), 0, 0});
+        auto* l = copy->GetComponent<Linker>();
+        ASSERT_EQ(l->target, copy->transform.getChild(0)->gameObject()) << i;
+        ASSERT_EQ(l->self, l) << i;
+        // What the template does not hold is left as it is.
+        l->target = outside;
+        GameObject* again = world.instantiate(*copy);
+        EXPECT_EQ(again->GetComponent<Linker>()->target, outside) << i;
+    }
+}
+
 // What a Start makes wakes at once and starts on the next frame; what an OnDestroy destroys goes
 // at the end of the same frame.
 TEST_F(LifecycleTest, WorkQueuedWhileTheFrameRunsItsListsIsNotLost) {

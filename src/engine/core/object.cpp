@@ -6,6 +6,42 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- CloneMap
+
+size_t CloneMap::slotOf(const void* key) const {
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & (_slots.size() - 1);
+}
+
+void CloneMap::put(const void* key, void* value) {
+    if (!key) return;
+    if ((_used.size() + 1) * 2 > _slots.size()) {
+        std::vector<Slot> old;
+        old.swap(_slots);
+        _slots.assign(std::max<size_t>(64, old.size() * 2), Slot{nullptr, nullptr});
+        _used.clear();
+        for (const Slot& s : old)
+            if (s.key) put(s.key, s.value);
+    }
+    size_t k = slotOf(key);
+    while (_slots[k].key && _slots[k].key != key) k = (k + 1) & (_slots.size() - 1);
+    if (!_slots[k].key) _used.push_back(k);
+    _slots[k] = Slot{key, value};
+}
+
+void* CloneMap::get(const void* key) const {
+    if (!key || _slots.empty()) return nullptr;
+    for (size_t k = slotOf(key);; k = (k + 1) & (_slots.size() - 1)) {
+        if (!_slots[k].key) return nullptr;
+        if (_slots[k].key == key) return _slots[k].value;
+    }
+}
+
+void CloneMap::clear() {
+    for (size_t k : _used) _slots[k] = Slot{nullptr, nullptr};
+    _used.clear();
+}
 namespace {
 Vec3 rotateZ(Vec3 v, float degrees) {
     if (degrees == 0) return v;

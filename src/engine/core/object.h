@@ -18,27 +18,40 @@ class World;
 
 // Maps objects and components of a template tree onto their copies, so that
 // references inside a copied tree point into the copy.
+// From the objects and components of a template to those of its copy. Pointers are kept in an
+// open-addressing table that keeps its room when emptied, so that a world reusing one map
+// clones a small tree without allocating.
 class CloneMap {
 public:
-    void add(const GameObject* from, GameObject* to) { _objects[from] = to; }
-    void add(const Component* from, Component* to) { _components[from] = to; }
+    void add(const GameObject* from, GameObject* to) { put(from, to); }
+    void add(const Component* from, Component* to) { put(from, to); }
     GameObject* map(GameObject* o) const {
-        auto it = _objects.find(o);
-        return it == _objects.end() ? o : it->second;
+        void* v = get(o);
+        return v ? static_cast<GameObject*>(v) : o;
     }
     template <class T>
     T* map(T* c) const {
         if constexpr (std::is_base_of_v<GameObject, T>) {
             return static_cast<T*>(map(static_cast<GameObject*>(c)));
         } else {
-            auto it = _components.find(c);
-            return it == _components.end() ? c : static_cast<T*>(it->second);
+            void* v = get(static_cast<const Component*>(c));
+            return v ? static_cast<T*>(static_cast<Component*>(v)) : c;
         }
     }
+    // Forgets every pair, keeping the room.
+    void clear();
 
 private:
-    std::unordered_map<const GameObject*, GameObject*> _objects;
-    std::unordered_map<const Component*, Component*> _components;
+    struct Slot {
+        const void* key;  // null: a free slot
+        void* value;
+    };
+    void put(const void* key, void* value);
+    void* get(const void* key) const;
+    size_t slotOf(const void* key) const;
+
+    std::vector<Slot> _slots;   // a power of two in size, at most half taken
+    std::vector<size_t> _used;  // the taken slots, to empty them quickly
 };
 
 class Transform {

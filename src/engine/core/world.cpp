@@ -106,7 +106,10 @@ GameObject* World::copyTree(const GameObject& original, const Vec3* position, Tr
     bool wasBuilding = _building;
     _building = true;  // hold Awake until references point into the copy and it is placed
     size_t firstNew = _behaviours.size();
-    CloneMap map;
+    // One map per nesting depth, kept for the next copy.
+    if (_cloneDepth == _cloneMaps.size()) _cloneMaps.push_back(std::make_unique<CloneMap>());
+    CloneMap& map = *_cloneMaps[_cloneDepth++];
+    map.clear();
     GameObject* parentObj = parent ? parent->gameObject() : nullptr;
     auto copy = cloneTree(original, map, parentObj);
     GameObject* raw = copy.get();
@@ -115,6 +118,7 @@ GameObject* World::copyTree(const GameObject& original, const Vec3* position, Tr
     else
         _roots.push_back(std::move(copy));
     remapTree(raw, map);
+    --_cloneDepth;
     if (position) raw->transform.setPosition(*position);
     _building = wasBuilding;
     if (!_building) wakeFrom(firstNew);
@@ -294,8 +298,15 @@ void World::compactUpdating() {
         }
         _updating.push_back(b);
     }
-    std::sort(_updating.begin(), _updating.end(),
-              [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; });
+    // The list was in order up to w: only the additions are sorted, then merged in (orders
+    // are unique, so this is the order a sort of the whole list gives).
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; };
+    std::sort(_updating.begin() + std::ptrdiff_t(w), _updating.end(), byOrder);
+    if (w == 0 || w == _updating.size() || !byOrder(_updating[w], _updating[w - 1])) return;
+    _mergeSpare.resize(_updating.size());
+    std::merge(_updating.begin(), _updating.begin() + std::ptrdiff_t(w), _updating.begin() + std::ptrdiff_t(w),
+               _updating.end(), _mergeSpare.begin(), byOrder);
+    _updating.swap(_mergeSpare);
 }
 
 void World::registerBehaviour(Behaviour* b) {

@@ -165,7 +165,9 @@ private:
     std::vector<Behaviour*> _updating;
     std::vector<Behaviour*> _updatingAdds;
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
-    std::vector<Behaviour*> _addsSpare, _dueSpare;
+    std::vector<Behaviour*> _addsSpare, _dueSpare, _mergeSpare;
+    std::vector<std::unique_ptr<CloneMap>> _cloneMaps;  // reused by copyTree, one per depth
+    size_t _cloneDepth = 0;
     std::vector<GameObject*> _destroySpare;
     std::vector<std::function<void()>> _queueSpare;
     void listForUpdate(Behaviour* b);
