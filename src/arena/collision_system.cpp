@@ -54,7 +54,7 @@ void CollisionSystem::BuildGrid() {
     int res = std::max(resolution, 1);
     _cells.clear();
     _cells.resize(size_t(res) * size_t(res));
-    _top.assign(_cells.size(), Top{-1, kNoRun});
+    _top.assign(_cells.size(), Top{-1, kNoRun, 0});
     _hasStatics.assign(_cells.size(), 0);
     // Room for the cell lists of a whole match, so that play takes none from the heap: the
     // share of the arena's cells that hold runs of each size at once, with a margin (measured
@@ -81,7 +81,8 @@ int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
 void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody) {
     const engine::Vec3 at = go ? go->transform.position() : engine::Vec3{};
     _cells[size_t(cell)].statics.push_back(StaticEntry{at, size, isDeadbody, ++_seq, go});
-    _top[size_t(cell)] = Top{-1, kNoRun};
+    _top[size_t(cell)].id = -1;
+    _top[size_t(cell)].sizeBits = kNoRun;
     _hasStatics[size_t(cell)] = 1;
     ++_liveEntries;
     if (isDeadbody)
@@ -139,7 +140,9 @@ void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engin
         ++last.count;
         return;
     }
-    top = Top{playerID, partIndex == 0 && size == size ? sizeBits : kNoRun};
+    top.id = playerID;
+    top.sizeBits = partIndex == 0 && size == size ? sizeBits : kNoRun;
+    if (top.cleared == playerID) top.cleared = 0;
     c.snakes.push_back(SnakeEntry{playerID, size, partIndex, _seq, 1});
 }
 
@@ -151,15 +154,22 @@ void CollisionSystem::entriesRemoved(size_t cell) {
         _hasStatics[cell] = 0;
     }
     const bool snakeOnTop = !c.snakes.empty() && (c.statics.empty() || c.snakes.back().seq > c.statics.back().seq);
+    Top& top = _top[cell];
     if (!snakeOnTop) {
-        _top[cell] = Top{-1, kNoRun};
+        top.id = -1;
+        top.sizeBits = kNoRun;
         return;
     }
     const SnakeEntry& e = c.snakes.back();
-    _top[cell] = Top{e.playerID, e.index == 0 && e.size == e.size ? std::bit_cast<uint32_t>(e.size) : kNoRun};
+    top.id = e.playerID;
+    top.sizeBits = e.index == 0 && e.size == e.size ? std::bit_cast<uint32_t>(e.size) : kNoRun;
 }
 
 void CollisionSystem::removeSnakeEntries(size_t cell, int playerID) {
+    // A tail stays in a cell for several frames: after the first removal there, the snake
+    // has no entries left in it until its head comes back.
+    if (_top[cell].cleared == playerID && playerID != 0) return;
+    _top[cell].cleared = playerID;
     auto& v = _cells[cell].snakes;
     size_t w = 0;
     int removed = 0;

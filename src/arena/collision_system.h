@@ -145,9 +145,12 @@ private:
     // Per cell, read by the ray casts and the writes without touching the cell lists: what
     // castCheck sees on top (the latest entry's snake ID, -1 for nothing or an eatable) and,
     // with a snake entry on top, its size's bits (kNoRun when a write cannot join it).
+    // And the snake whose entries were last taken out of the cell and have not come back since
+    // (0 for none): its next removal there has nothing to do.
     struct Top {
         int32_t id;
         uint32_t sizeBits;
+        int32_t cleared;
     };
     static constexpr uint32_t kNoRun = 0x7fc00000u;  // a NaN: no size has it
     std::vector<Top> _top;
