@@ -249,10 +249,10 @@ void buildMainScene(World& w) {
         Fill(backdrop, Color::rgb(0x06121c, 0.35f), false);
     }
     {
-        ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1400, 200});
+        ui::Text* t = Label(w, menu, "Title", "HORNSNAKE", 150, palette::title, {0.5f, 0.2f}, {0, 0}, {1040, 200});
         t->outline = Color(palette::outline.r, palette::outline.g, palette::outline.b, 0.9f);
         Label(w, menu, "Tagline", Tr("Eat. Grow. Cut them down."), 46, palette::text, {0.5f, 0.335f}, {0, 0},
-              {1200, 70});
+              {1040, 70});
     }
     auto* names = menu->AddComponent<nameScript>();
     gm->names = names;
@@ -321,7 +321,8 @@ void buildMainScene(World& w) {
         auto* dash = area->AddComponent<FireJoystick>();
         dash->isJusrPress = true;
         GameObject* button = Node(w, "DashButton", area);
-        auto* buttonRect = Place(button, {0.8f, 0.74f}, {0, 0}, {230, 230});
+        // Kept off the bottom-right corner, whatever the screen's height, under the boosters.
+        auto* buttonRect = Place(button, {1, 1}, {-77, -166}, {230, 230});
         auto* circle = button->AddComponent<ui::Image>();
         circle->setSprite(Art("circle"));
         circle->setColor(Color::rgb(0xff7a45, 0.8f));
@@ -401,20 +402,9 @@ void buildMainScene(World& w) {
     }
 
     // Coins.
-    {
-        GameObject* coins = Node(w, "CoinInterface", canvasObj);
-        Place(coins, {1, 0}, {-30, 30}, {320, 110});
-        Panel(coins, palette::panel);
-        GameObject* icon = Node(w, "Icon", coins);
-        Place(icon, {0, 0.5f}, {24, 0}, {74, 74});
-        auto* img = icon->AddComponent<ui::Image>();
-        img->setSprite(Art("circle"));
-        img->setColor(palette::gold);
-        img->raycastTarget = false;
-        gui->coinCountTxt = Label(w, coins, "Count", "50", 58, palette::gold, {1, 0.5f}, {-26, 0}, {190, 90},
-                                  ui::TextAnchor::MiddleRight);
-        gui->coinInterface = coins;
-    }
+    gui->coinCountTxt = CoinPanel(w, canvasObj, "CoinInterface", {1, 0}, {-30, 30}, {320, 110}, 58);
+    gui->coinCountTxt->setText("50");
+    gui->coinInterface = gui->coinCountTxt->gameObject()->parentObject();
 
     // Fades and banners.
     {

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "progression/items.h"
 #include "progression/skin_grid_item.h"
 #include "progression/skin_manager.h"
 #include "scenes/ui_kit.h"
@@ -115,6 +116,22 @@ GameObject* CardTemplate(World& w) {
     return card;
 }
 
+// The shop covers the menu's coin display: its own count follows the profile's coins.
+class ShopCoins : public engine::ComponentOf<ShopCoins, engine::Behaviour> {
+public:
+    ui::Text* label = nullptr;
+    void Update() override {
+        const int coins = Items::coinCountPlayerHas();
+        if (coins == _shown || !label) return;
+        _shown = coins;
+        label->setText(std::to_string(coins));
+    }
+    void remapReferences(const engine::CloneMap& m) override { label = m.map(label); }
+
+private:
+    int _shown = -1;
+};
+
 struct FamilyTab {
     SkinType type;
     const char* caption;
@@ -133,6 +150,7 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
     Stretch(screen);
     Fill(screen, Color::rgb(0x0b1d2b, 0.96f), true);
     Label(w, screen, "Title", Tr("SKINS"), 80, palette::title, {0.5f, 0}, {0, 20}, {900, 110});
+    screen->AddComponent<ShopCoins>()->label = CoinPanel(w, screen, "Coins", {0, 0}, {30, 24}, {300, 100}, 54);
 
     skins->skinGridTemplate = CardTemplate(w);
 
@@ -172,8 +190,8 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
     screen->SetActive(false);
 
     // The main menu's button: the worn skin lying across it.
-    ui::Button* open = MakeButton(w, menu, "SkinButton", "", {1, 0.5f}, {-30, -130}, {360, 260}, palette::panel,
-                                  palette::panelSolid);
+    ui::Button* open =
+        MakeButton(w, menu, "SkinButton", "", {1, 0}, {-30, 160}, {360, 260}, palette::panel, palette::panelSolid);
     GameObject* holder = Node(w, "Snake", open->gameObject());
     Place(holder, {0.5f, 0}, {0, 0}, {300, 210});
     SkinPreview s = DrawSkinPreview(w, holder, 10, 38);

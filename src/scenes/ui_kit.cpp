@@ -124,6 +124,22 @@ ui::Image* Picture(World& w, GameObject* parent, const std::string& name, Sprite
     return img;
 }
 
+ui::Text* CoinPanel(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                    int fontSize) {
+    GameObject* panel = Node(w, name, parent);
+    Place(panel, anchor, pos, size);
+    Panel(panel, palette::panel);
+    const float coin = size.y * 0.66f, margin = size.y * 0.2f;
+    GameObject* icon = Node(w, "Icon", panel);
+    Place(icon, {0, 0.5f}, {margin, 0}, {coin, coin});
+    auto* img = icon->AddComponent<ui::Image>();
+    img->setSprite(Art("circle"));
+    img->setColor(palette::gold);
+    img->raycastTarget = false;
+    return Label(w, panel, "Count", "", fontSize, palette::gold, {1, 0.5f}, {-margin, 0},
+                 {size.x - coin - 3 * margin, size.y - 20}, ui::TextAnchor::MiddleRight);
+}
+
 ui::Text* CaptionOf(ui::Button* button) {
     Transform* t = button ? button->gameObject()->transform.find("Label") : nullptr;
     return t ? t->gameObject()->GetComponent<ui::Text>() : nullptr;

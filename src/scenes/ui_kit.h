@@ -73,6 +73,9 @@ engine::GameObject* WindowOf(engine::GameObject* popup);
 // An image that only shows (no touches), keeping the sprite's proportions.
 engine::ui::Image* Picture(engine::World& w, engine::GameObject* parent, const std::string& name,
                            engine::SpriteRef sprite, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// A dark panel with a gold coin on the left and the count on the right; returns the count.
+engine::ui::Text* CoinPanel(engine::World& w, engine::GameObject* parent, const std::string& name, engine::Vec2 anchor,
+                            engine::Vec2 pos, engine::Vec2 size, int fontSize);
 // The caption label of a MakeButton button.
 engine::ui::Text* CaptionOf(engine::ui::Button* button);
 // A bar on a panel: the returned image's fill amount is the progress.

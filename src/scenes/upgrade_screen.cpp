@@ -26,8 +26,9 @@ const TrackLook kTracks[UpgradeSnakeManager::kTracks] = {
 
 GameObject* menuSideButton(World& w, GameObject* menu, const char* name, const char* caption, int row) {
     // An empty term would read the catalogue header.
-    ui::Button* b = MakeButton(w, menu, name, *caption ? Tr(caption) : std::string(), {0, 0.5f}, {30, -300.0f + 135.0f * float(row)}, {360, 120},
-                               palette::action, palette::actionPressed);
+    // A column down the left edge under the experience display, clear of the mode buttons.
+    ui::Button* b = MakeButton(w, menu, name, *caption ? Tr(caption) : std::string(), {0, 0},
+                               {30, 180.0f + 125.0f * float(row)}, {360, 110}, palette::action, palette::actionPressed);
     return b->gameObject();
 }
 
@@ -71,19 +72,7 @@ void buildUpgradeScreen(World& w, GameObject* menu, GameObject* canvas) {
         fx->color = look.color;
         manager->fx.push_back(fx);
     }
-    {
-        GameObject* coins = Node(w, "Coins", window);
-        Place(coins, {1, 0}, {-40, 40}, {260, 90});
-        Panel(coins, palette::panel);
-        GameObject* icon = Node(w, "Icon", coins);
-        Place(icon, {0, 0.5f}, {18, 0}, {58, 58});
-        auto* img = icon->AddComponent<ui::Image>();
-        img->setSprite(Art("circle"));
-        img->setColor(palette::gold);
-        img->raycastTarget = false;
-        manager->coinsLabel = Label(w, coins, "Count", "", 50, palette::gold, {1, 0.5f}, {-20, 0}, {170, 80},
-                                    ui::TextAnchor::MiddleRight);
-    }
+    manager->coinsLabel = CoinPanel(w, window, "Coins", {1, 0}, {-40, 40}, {260, 90}, 50);
     ui::Button* close = MakeButton(w, window, "CloseButton", Tr("CLOSE"), {0.5f, 1}, {0, -40}, {420, 110},
                                    palette::action, palette::actionPressed);
     close->addListener([p] {

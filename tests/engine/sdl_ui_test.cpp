@@ -63,7 +63,8 @@ TEST(CanvasFill, FilledImagesCoverOnlyTheirShare) {
     for (const Case& c : cases) {
         World w;
         addCamera(w);
-        auto* img = addWidget(w, addScreenCanvas(w), {0, 0}, {1080, 1080})->AddComponent<ui::Image>();
+        // A square screen holds 1920 by 1920 canvas units.
+        auto* img = addWidget(w, addScreenCanvas(w), {0, 0}, {1920, 1920})->AddComponent<ui::Image>();
         if (c.textured) img->sprite = solidSprite({255, 255, 255, 255}, 64);
         img->color = Color(0, 1, 0, 1);
         img->type = ui::Image::Type::Filled;

@@ -89,7 +89,7 @@ TEST_F(UiLayout, ParentScaleMovesAndScalesChildren) {
     EXPECT_EQ(child->rect(), (Rect{780, 360, 40, 40}));
 }
 
-TEST_F(UiLayout, CanvasWidthFollowsTheScreenAspect) {
+TEST_F(UiLayout, CanvasHoldsTheReferenceRectAtAnyAspect) {
     auto* rt = widget("w", {0, 0}, {0, 0})->GetComponent<RectTransform>();
     rt->stretch();
     Canvas::setScreenSize(2400, 1080);
@@ -98,7 +98,15 @@ TEST_F(UiLayout, CanvasWidthFollowsTheScreenAspect) {
     Canvas::setScreenSize(960, 540);
     EXPECT_EQ(Canvas::size(), (Vec2{1920, 1080}));
     EXPECT_FLOAT_EQ(Canvas::canvasToScreenScale(), 0.5f);
-    EXPECT_EQ(Canvas::canvasSize(1080, 2160), (Vec2{540, 1080}));
+    // Narrower than the reference: the width stays, the height grows.
+    Canvas::setScreenSize(1440, 1080);
+    EXPECT_EQ(Canvas::size(), (Vec2{1920, 1440}));
+    EXPECT_EQ(rt->rect(), (Rect{0, 0, 1920, 1440}));
+    EXPECT_FLOAT_EQ(Canvas::canvasToScreenScale(), 0.75f);
+    EXPECT_EQ(Canvas::canvasSize(2340, 1080), (Vec2{2340, 1080}));
+    EXPECT_EQ(Canvas::canvasSize(2048, 1536), (Vec2{1920, 1440}));
+    EXPECT_EQ(Canvas::canvasSize(1080, 2160), (Vec2{1920, 3840}));
+    Canvas::setScreenSize(960, 540);
     Canvas::setScreenSize(0, 100);  // ignored
     EXPECT_EQ(Canvas::screenSize(), (Vec2{960, 540}));
 }

@@ -76,8 +76,14 @@ TEST_F(SkinShop, FreshProfileShowsEveryFamilyLockedButTheFreeUniqueSkins) {
 TEST_F(SkinShop, BuyingTakesThePriceUnlocksAndWearsTheSkin) {
     Items::setCoinCountPlayerHas(250);
     card(SkinType::premium, 3).cost = 200;
+    const std::string shopCoins = std::string(kShop) + "/Coins/Count";
+    ASSERT_TRUE(m->press("Canvas/MainMenu/SkinButton"));
+    m->step();
+    EXPECT_EQ(match_test::TextAt(*m, shopCoins), "250");  // the menu's count lies under the shop
     ASSERT_TRUE(tap(SkinType::premium, card(SkinType::premium, 3).buyBtn));
     EXPECT_EQ(Items::coinCountPlayerHas(), 50);
+    m->step();
+    EXPECT_EQ(match_test::TextAt(*m, shopCoins), "50");
     EXPECT_EQ(Items::unlockedPrimativeSkins(), "_0_3_");
     EXPECT_EQ(state(SkinType::premium, 3), "worn");
     EXPECT_EQ(Items::lastSelectedSkinID(), 3);

@@ -15,8 +15,19 @@ std::vector<Canvas*> g_canvases;  // creation order
 
 // ---------------------------------------------------------------- Canvas
 
+namespace {
+// Pixels per canvas unit: the whole reference rect fits, so a screen narrower than 16:9
+// (a tablet) gains height and a wider one (a tall phone) gains width.
+float fitScale(float screenW, float screenH) {
+    return std::min(screenW / Canvas::kReferenceWidth, screenH / Canvas::kReferenceHeight);
+}
+}  // namespace
+
 Vec2 Canvas::canvasSize(float screenW, float screenH) {
     if (!(screenW > 0) || !(screenH > 0)) return {kReferenceWidth, kReferenceHeight};
+    // The side that fits stays exact.
+    if (screenW * kReferenceHeight <= screenH * kReferenceWidth)
+        return {kReferenceWidth, kReferenceWidth * screenH / screenW};
     return {kReferenceHeight * screenW / screenH, kReferenceHeight};
 }
 
@@ -27,7 +38,7 @@ void Canvas::setScreenSize(float w, float h) {
 
 Vec2 Canvas::screenSize() { return g_screen; }
 Vec2 Canvas::size() { return canvasSize(g_screen.x, g_screen.y); }
-float Canvas::canvasToScreenScale() { return g_screen.y / kReferenceHeight; }
+float Canvas::canvasToScreenScale() { return fitScale(g_screen.x, g_screen.y); }
 
 void Canvas::onAttached() {
     if (gameObject()->isTemplate()) return;  // copies register themselves

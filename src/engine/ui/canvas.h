@@ -28,8 +28,9 @@ public:
     static constexpr float kReferenceWidth = 1920;
     static constexpr float kReferenceHeight = 1080;
 
-    // The canvas size for a screen of the given pixel size: the height stays 1080,
-    // the width follows the screen's aspect.
+    // The canvas size for a screen of the given pixel size: the smallest rect of the
+    // screen's aspect that holds 1920 by 1080 (a wider screen keeps the height 1080, a
+    // narrower one the width 1920).
     static Vec2 canvasSize(float screenW, float screenH);
     // The current screen size in pixels and the canvas size it gives.
     static void setScreenSize(float w, float h);
