@@ -26,6 +26,12 @@ inline const std::vector<Opener>& Openers() {
     static const std::vector<Opener> openers = {
         {"MainMenu", [](MatchWorld&) {}},
         {"HUD", [](MatchWorld& m) { m.startQuickMatch(); }},
+        {"PauseMenu",
+         [](MatchWorld& m) {
+             m.startQuickMatch();
+             m.press("Canvas/HUD/PauseButton");
+         }},
+        {"RateUsPopup", [](MatchWorld& m) { m.press("Canvas/MainMenu/RateUsButton"); }},
         {"UpgradePopup", [](MatchWorld& m) { m.press("Canvas/MainMenu/UpgradesButton"); }},
         {"BoosterPopup", [](MatchWorld& m) { m.press("Canvas/MainMenu/BoostersButton"); }},
         {"SettingsPopup", [](MatchWorld& m) { m.press("Canvas/MainMenu/SettingsButton"); }},
@@ -76,11 +82,13 @@ inline bool OpenScreen(match_test::MatchWorld& m, const std::string& name) {
     return true;
 }
 
-// A profile at level 3 (both locked modes open), started on the menu past its loading panel.
+// A profile past its first match at level 3 (every menu control shown, both locked modes
+// open), started on the menu past its loading panel.
 inline std::unique_ptr<match_test::MatchWorld> MenuWorld(const std::string& language = "English") {
     auto m = std::make_unique<match_test::MatchWorld>(20240611, [&] {
         engine::Localization::setLanguage(language);
         Prefs::SetInt("currentXpLevel", 3);
+        Prefs::SetInt("battleCount", 1);
     });
     m->step(200);
     return m;

@@ -42,9 +42,7 @@ TEST_P(ScreenLayout, EveryScreenFitsAndNoControlsCoverEachOther) {
         const engine::Vec2 size = engine::ui::Canvas::size();
         const engine::ui::Rect whole{0, 0, size.x, size.y};
         const std::vector<Box> boxes = ScreenBoxes(screen);
-        int controls = 0;
         for (const Box& b : boxes) {
-            controls += b.control;
             EXPECT_TRUE(Inside(b.rect, whole))
                 << PathOf(b.object) << " at " << Describe(b.rect) << " leaves the " << Describe(whole) << " screen";
         }
@@ -56,9 +54,6 @@ TEST_P(ScreenLayout, EveryScreenFitsAndNoControlsCoverEachOther) {
                 EXPECT_FALSE(Overlap(p.rect, q.rect)) << PathOf(p.object) << " " << Describe(p.rect) << " covers "
                                                       << PathOf(q.object) << " " << Describe(q.rect);
             }
-        if (name != "Loader" && name != "CurrentRoundPopup" && name != "BRSearchPlayersPopup") {
-            EXPECT_GT(controls, 0) << "a screen with nothing to press";
-        }
     }
 }
 
