@@ -96,7 +96,7 @@ BackendManager* buildLeaderboardScreen(World& w, GameObject* canvas, GameObject*
     services->leaderBoardNameIOS = Settings::get("game_services_leaderboard");
     bm->defaultAvatar = DefaultAvatar();
 
-    ui::Button* open = MakeButton(w, menu, "LeaderboardButton", Tr("LEADERBOARDS"), {1, 1}, {-30, -150}, {440, 96},
+    ui::Button* open = MakeButton(w, menu, "LeaderboardButton", Tr("LEADERBOARDS"), {1, 0}, {-30, 440}, {360, 96},
                                   palette::action, palette::actionPressed);
     bm->loginItems.push_back(open);
 
