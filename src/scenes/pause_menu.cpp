@@ -131,10 +131,11 @@ void buildPauseMenu(World& w, GameObject* hud, GUiManager* gui) {
 
 void buildMenuSwitches(World& w, GameObject* menu) {
     RegisterIcons();
+    // Clear of a bottom banner, as the rate-us control on the other side.
     GameObject* row = Node(w, "Switches", menu);
-    Place(row, {0, 1}, {30, -30}, {420, 140});
+    Place(row, {0, 1}, {30, -180}, {360, 124});
     Panel(row, palette::panel);
-    SwitchMirror* switches = SwitchRow(w, row, 15, 110, 20, false);
+    SwitchMirror* switches = SwitchRow(w, row, 12, 100, 20, false);
     switches->sound->onValueChanged = [](bool on) { SettingsManager::ApplySound(on); };
     switches->music->onValueChanged = [](bool on) { SettingsManager::ApplyMusic(on); };
     switches->vibro->onValueChanged = [](bool on) { SettingsManager::ApplyVibration(on); };
