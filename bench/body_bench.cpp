@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "arena/player.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -69,7 +70,9 @@ struct Bodies {
 
 void BM_SnakeBodies(benchmark::State& state) {
     Bodies b(int(state.range(0)), float(state.range(1)));
+    const long long before = allocationCount();
     for (auto _ : state) b.step();
+    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
     const double parts = double(b.parts());
     state.counters["parts"] = parts;
     state.counters["perPart"] = benchmark::Counter(parts * double(state.iterations()),
