@@ -57,7 +57,8 @@ struct ScreensWorld : MatchWorld {
 // Labels that do not fit, each reported once with the screen it is on.
 class FitReport {
 public:
-    void check(label_fit::Meter& meter, const engine::World& w, bool shownOnly) {
+    // `where` names the screen size, when the same labels are checked at several.
+    void check(label_fit::Meter& meter, const engine::World& w, bool shownOnly, const std::string& where = "") {
         screens::forEachUiObject(w, [&](GameObject* o) {
             if (shownOnly && !o->activeInHierarchy()) return;
             if (o->tag == kit::kScreenTag) screensSeen.insert(o->path());
@@ -65,7 +66,7 @@ public:
             if (!t || !t->enabled) return;
             label_fit::Fit f = meter.measure(*t);
             if (f.fits()) return;
-            std::string key = o->path() + " \"" + t->text() + "\"";
+            std::string key = where + o->path() + " \"" + t->text() + "\"";
             if (_seen.insert(key).second)
                 _lines.push_back("[" + screens::screenOf(o)->path() + "] " + key + ": " + f.describe());
         });
@@ -146,7 +147,13 @@ TEST_P(EveryScreen, EveryLabelFitsItsBoxAsBuilt) {
     label_fit::Meter meter;
     ASSERT_TRUE(meter.ok());
     FitReport report;
-    report.check(meter, *m.world, false);
+    // A 16:9 screen, a tall phone held sideways and a tablet: the anchors give some boxes
+    // another size.
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{1440, 1080}}) {
+        engine::ui::Canvas::setScreenSize(float(w), float(h));
+        report.check(meter, *m.world, false, std::to_string(w) + "x" + std::to_string(h) + " ");
+    }
+    engine::ui::Canvas::setScreenSize(1920, 1080);
     EXPECT_TRUE(report.empty()) << language() << ":" << report.text();
 }
 
