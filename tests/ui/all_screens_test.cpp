@@ -18,11 +18,11 @@
 #include "match/match_dump.h"
 #include "match/match_fixture.h"
 #include "progression/items.h"
-#include "scenes/loader_scene.h"
 #include "scenes/review_card.h"
 #include "services/ad_network_manager.h"
 #include "services/analytics_manager.h"
 #include "support/label_fit.h"
+#include "support/play_world.h"
 #include "support/screen_list.h"
 #include "ui/gui_manager.h"
 
@@ -44,9 +44,9 @@ void FarAlongProfile() {
 }
 
 // The scene "main" in a language, with the review card the program installs.
-struct ScreensWorld : MatchWorld {
+struct ScreensWorld : play_test::PlayWorld {
     ScreensWorld(const std::string& language, const std::function<void()>& profile)
-        : MatchWorld(20240611, [&] {
+        : PlayWorld([&] {
               engine::Localization::setLanguage(language);
               if (profile) profile();
           }) {
@@ -277,7 +277,6 @@ TEST(EveryScreenControl, PressingItChangesSomethingAPlayerCouldNotice) {
             m.reset();
             engine::Audio::clearHistory();
             m = std::make_unique<ScreensWorld>("English", FarAlongProfile);
-            m->world->registerScene("Loader", buildLoaderScene);
             // The studio's pages, as its settings file gives them (the social skins' buttons open them).
             for (const char* key : {"social_youtube_url", "social_twitter_url", "social_facebook_url"})
                 engine::Settings::set(key, std::string("https://example.com/") + key);
@@ -312,6 +311,42 @@ TEST(EveryScreenControl, PressingItChangesSomethingAPlayerCouldNotice) {
         }
     }
     EXPECT_GT(pressed, 60);
+}
+
+TEST_P(EveryScreen, EveryLabelFitsItsBoxThroughABattleRoyaleAndATournament) {
+    ScreensWorld m(language(), FarAlongProfile);
+    label_fit::Meter meter;
+    FitReport report;
+    m.beforeStep = [&] {
+        if (m.world->frameCount() % 6 == 0) report.check(meter, *m.world, true);
+    };
+    m.step(2);
+    // A battle royale: a few opponents down, then the player's end and its result.
+    m.startBattleRoyale();
+    m.kill(3);
+    m.seconds(1);
+    m.gm().myPlayer->Loose(1, false);
+    ASSERT_TRUE(m.stepUntil([&] { return m.shown("Canvas/BattleRoyalePopup"); }, 600));
+    m.seconds(1);
+    ASSERT_TRUE(m.press("Canvas/BattleRoyalePopup/Window/ContinueButton"));
+    m.walkEndOfMatch();
+    // A tournament: the first round won, the second lost, the revive declined.
+    m.startTournament();
+    m.winTournamentRound();
+    m.nextTournamentRound();
+    m.kill(2);
+    m.gm().myPlayer->Loose(1, false);
+    ASSERT_TRUE(m.stepUntil([&] { return m.shown("Canvas/RevivePopup"); }, 600));
+    m.seconds(1);
+    ASSERT_TRUE(m.press("Canvas/RevivePopup/Window/NoThanksButton"));
+    ASSERT_TRUE(m.stepUntil([&] { return m.shown("Canvas/TournamentEndPopup"); }, 600));
+    m.seconds(1);
+    report.check(meter, *m.world, true);
+    EXPECT_TRUE(report.empty()) << language() << ":" << report.text();
+    for (const char* s :
+         {"Canvas/BRSearchPlayersPopup", "Canvas/BattleRoyalePopup", "Canvas/TournamentScreen",
+          "Canvas/CurrentRoundPopup", "Canvas/TournamentRoundPopup", "Canvas/RevivePopup", "Canvas/TournamentEndPopup"})
+        EXPECT_EQ(report.screensSeen.count(s), 1u) << s << " was never measured while showing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, ::testing::ValuesIn(engine::Localization::languages()),

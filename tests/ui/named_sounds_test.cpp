@@ -19,8 +19,8 @@
 #include "match/tournament_manager.h"
 #include "progression/items.h"
 #include "progression/unlock_snake_controller.h"
-#include "scenes/loader_scene.h"
 #include "services/rewarded_placements.h"
+#include "support/play_world.h"
 #include "ui/audio_manager.h"
 
 using namespace match_test;
@@ -28,59 +28,15 @@ using namespace match_test;
 namespace {
 
 // The scene "main" on a profile far enough along for every mode, with coins to spend.
-struct SoundWorld : MatchWorld {
+struct SoundWorld : play_test::PlayWorld {
     SoundWorld()
-        : MatchWorld(20240611, [] {
+        : PlayWorld([] {
               Prefs::SetInt("currentXpLevel", 3);
               Prefs::SetInt("battleCount", 1);
               Prefs::SetInt("coinCountPlayerHas", 100000);
               Prefs::SetInt("skinUnlockMax", 1);  // no ad-skin offer on the way
           }) {
-        world->registerScene("Loader", buildLoaderScene);
         step(2);
-    }
-
-    std::vector<Player*> liveBots() const {
-        std::vector<Player*> out;
-        for (Player* p : gm().allPlayers)
-            if (!p->IsPlayer() && !p->isDead) out.push_back(p);
-        return out;
-    }
-    // The player's snake cuts down n snakes, one a frame.
-    void kill(int n) {
-        for (int i = 0; i < n; ++i) {
-            liveBots().front()->Loose(0, true);
-            step();
-        }
-    }
-    void open(const char* opener, const char* screen) {
-        ASSERT_TRUE(press(opener)) << opener;
-        ASSERT_TRUE(stepUntil([&] { return shown(screen); }, 120)) << screen;
-    }
-    void startBattleRoyale() {
-        ASSERT_TRUE(press("Canvas/MainMenu/BattleRoyaleButton"));
-        ASSERT_TRUE(stepUntil([&] { return shown("Canvas/DoubleMassPopup"); }, 600));
-        ASSERT_TRUE(press("Canvas/DoubleMassPopup/PlainStartButton"));
-        ASSERT_TRUE(stepUntil([&] { return gm().gameState == GameState::InGame && gm().myPlayer; }, 600));
-        step(40);
-    }
-    // The pre-round popup's seconds, then the fade into the round.
-    void startTournamentRound() {
-        seconds(6.9f);
-        ASSERT_TRUE(stepUntil(
-            [&] { return gm().gameState == GameState::InGame && gm().myPlayer && !gm().myPlayer->isDead; }, 9 * 60));
-        step(40);
-    }
-    void winTournamentRound() {
-        kill(gm()._TournamentManager->maxKills - gm()._TournamentManager->currentKills);
-        ASSERT_TRUE(shown("Canvas/TournamentRoundPopup"));
-    }
-    // A pellet right in front of the player's mouth.
-    void feedPlayer() {
-        Player& me = *gm().myPlayer;
-        engine::Vec3 at = me.bodyParts.front()->Position() + me.direction() * 0.3f;
-        CollisionSystem* grid = CollisionSystem::instance;
-        grid->AddFood(world->instantiate(*grid->egg1, at));
     }
 };
 
@@ -266,25 +222,17 @@ const std::vector<Situation>& Situations() {
          {{"firework", "you_win"}},
          {"you_lose"}},
         {"a tournament round won",
-         [](SoundWorld& m) {
-             m.open("Canvas/MainMenu/TournamentButton", "Canvas/TournamentScreen");
-             ASSERT_TRUE(m.press("Canvas/TournamentScreen/Window/StartButton"));
-             m.startTournamentRound();
-         },
+         [](SoundWorld& m) { m.startTournament(); },
          [](SoundWorld& m) { m.winTournamentRound(); },
          {{"firework", "you_win"}},
          {}},
         {"the tournament won",
          [](SoundWorld& m) {
-             m.open("Canvas/MainMenu/TournamentButton", "Canvas/TournamentScreen");
-             ASSERT_TRUE(m.press("Canvas/TournamentScreen/Window/StartButton"));
+             m.startTournament();
              for (int round = 1; round <= 3; ++round) {
-                 m.startTournamentRound();
                  m.winTournamentRound();
-                 m.seconds(1.5f);
-                 ASSERT_TRUE(m.press("Canvas/TournamentRoundPopup/Window/ContinueButton"));
+                 m.nextTournamentRound();
              }
-             m.startTournamentRound();
              m.kill(m.gm()._TournamentManager->maxKills - 1);
          },
          [](SoundWorld& m) {
