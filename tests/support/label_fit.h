@@ -17,10 +17,10 @@
 namespace label_fit {
 
 // The smallest text a player is asked to read, in canvas units (the canvas is 1080 units
-// tall on every screen). A phone held sideways is about 390 points tall, and the smallest
-// text style the phone platforms offer (a caption of 11 points) comes to 1080 / 390 × 11 ≈ 30
-// units there. A label shrunk to fit may go a little below that, down to about 9.5 points,
-// and no further.
+// tall on a phone held sideways, taller on a tablet). Such a phone is about 390 points tall,
+// and the smallest text style the phone platforms offer (a caption of 11 points) comes to
+// 1080 / 390 × 11 ≈ 30 units there. A label shrunk to fit may go a little below that, down to
+// about 9.5 points, and no further.
 inline constexpr float kMinReadableSize = 26;
 
 struct Fit {

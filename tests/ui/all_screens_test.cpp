@@ -23,6 +23,7 @@
 #include "services/analytics_manager.h"
 #include "support/label_fit.h"
 #include "support/play_world.h"
+#include "support/screen_geometry.h"
 #include "support/screen_list.h"
 #include "ui/gui_manager.h"
 
@@ -149,9 +150,9 @@ TEST_P(EveryScreen, EveryLabelFitsItsBoxAsBuilt) {
     FitReport report;
     // A 16:9 screen, a tall phone held sideways and a tablet: the anchors give some boxes
     // another size.
-    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{1440, 1080}}) {
-        engine::ui::Canvas::setScreenSize(float(w), float(h));
-        report.check(meter, *m.world, false, std::to_string(w) + "x" + std::to_string(h) + " ");
+    for (const screen_geometry::Aspect& a : screen_geometry::kAspects) {
+        engine::ui::Canvas::setScreenSize(float(a.width), float(a.height));
+        report.check(meter, *m.world, false, std::string(a.name) + " ");
     }
     engine::ui::Canvas::setScreenSize(1920, 1080);
     EXPECT_TRUE(report.empty()) << language() << ":" << report.text();
