@@ -57,6 +57,13 @@ struct BattleRoyaleRun {
             g->myPlayer->timeForGhostBooster = 20;
         }
     }
+    // Frames of play with the player's snake kept alive.
+    void playAlive(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            keepPlayerAlive();
+            frame();
+        }
+    }
     int snakes() const {
         int n = 0;
         for (Player* p : gm().allPlayers) n += p->isDead ? 0 : 1;
@@ -81,10 +88,7 @@ void MeasureFrames(benchmark::State& state, float playSeconds) {
         state.SkipWithError("the battle royale did not open");
         return;
     }
-    for (int i = 0; i < int(playSeconds * 60); ++i) {
-        run.keepPlayerAlive();
-        run.frame();
-    }
+    run.playAlive(int(playSeconds * 60));
     state.counters["snakesAtStart"] = run.snakes();
     state.counters["lengthAtStart"] = run.meanLength();
     const long long before = allocationCount();
@@ -111,10 +115,7 @@ void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
         state.SkipWithError("the battle royale did not open");
         return;
     }
-    for (int i = 0; i < 60 * 60; ++i) {
-        run.keepPlayerAlive();
-        run.frame();
-    }
+    run.playAlive(60 * 60);
     // The menu driver has nothing left to do; the pilot goes on steering.
     auto play = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -173,10 +174,7 @@ void BM_BattleRoyaleWholeZone(benchmark::State& state) {
             state.SkipWithError("the battle royale did not open");
             return;
         }
-        for (int i = 0; i < 205 * 60; ++i) {
-            run.keepPlayerAlive();
-            run.frame();
-        }
+        run.playAlive(205 * 60);
         state.counters["snakesLeft"] = run.snakes();
         state.counters["zoneMoving"] = Params::isZoneMove;
     }
