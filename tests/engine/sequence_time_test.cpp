@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,20 @@ struct SequenceTest : ::testing::Test {
         co_await wait(seconds);
         log.push_back(tag + ":end@" + std::to_string(world.frameCount()));
     }
+    Sequence twoWaits(float first, float second, std::string tag) {
+        co_await wait(first);
+        log.push_back(tag + ":1@" + std::to_string(world.frameCount()));
+        co_await wait(second);
+        log.push_back(tag + ":2@" + std::to_string(world.frameCount()));
+    }
+    Sequence startsAnother(float delay) {
+        co_await wait(delay);
+        owner->StartCoroutine(waits(0.5f, "e"));
+    }
+    Sequence waitsForNaN(bool& wentOn) {
+        co_await wait(std::numeric_limits<float>::quiet_NaN());
+        wentOn = true;
+    }
 };
 }  // namespace
 
@@ -35,6 +50,31 @@ TEST_F(SequenceTest, FirstStepRunsAtOnceAndWaitCountsGameTime) {
     EXPECT_EQ(log.size(), 1u);
     steps(1);
     EXPECT_EQ(log.back(), "a:end@60");
+}
+
+// Many sequences of one owner, waiting different times, each in steps of its own: every one
+// goes on at its own frame, those of one frame in the order they were started, and those
+// that end leave the others waiting.
+TEST_F(SequenceTest, ManyWaitsOfOneOwnerEachGoOnAtTheirOwnFrame) {
+    owner->StartCoroutine(twoWaits(0.5f, 0.5f, "a"));   // frames 30, 60
+    owner->StartCoroutine(twoWaits(1.0f, 0.25f, "b"));  // 60, 75
+    owner->StartCoroutine(twoWaits(0.25f, 1.0f, "c"));  // 15, 75
+    owner->StartCoroutine(twoWaits(0.5f, 2.0f, "d"));   // 30, 150
+    bool never = false;
+    owner->StartCoroutine(waitsForNaN(never));
+    steps(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:1@15", "a:1@30", "d:1@30", "a:2@60", "b:1@60", "b:2@75",
+                                             "c:2@75"}));
+    EXPECT_EQ(owner->runningCoroutines(), 2u);  // d and the one that never goes on
+    // Started by a step of its owner's sequence: it waits for its own time from there.
+    owner->StartCoroutine(startsAnother(0.1f));
+    steps(60);
+    EXPECT_EQ(log.back(), "d:2@150");
+    ASSERT_EQ(log.size(), 10u);
+    EXPECT_EQ(log[7], "e:begin");
+    EXPECT_EQ(log[8], "e:end@136");
+    EXPECT_FALSE(never);
+    EXPECT_EQ(owner->runningCoroutines(), 1u);
 }
 
 TEST_F(SequenceTest, UntilAndNextFrameAndNestedSequences) {

@@ -1,6 +1,8 @@
 #include "engine/core/behaviour.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -13,8 +15,20 @@ void Behaviour::onAttached() {
     if (!gameObject()->isTemplate()) gameObject()->world()->registerBehaviour(this);
 }
 
+namespace {
+// Not a number for a sequence that has ended (it is dropped after the pass).
+double WakeAt(const Sequence& s) {
+    const Sequence::Handle h = s.handle();
+    if (!h || h.done()) return std::numeric_limits<double>::quiet_NaN();
+    if (h.promise().waitKind != Sequence::promise_type::Wait::Time) return -std::numeric_limits<double>::infinity();
+    const double at = h.promise().resumeAt;
+    return std::isnan(at) ? std::numeric_limits<double>::infinity() : at;  // never ready, either way
+}
+}  // namespace
+
 void Behaviour::onDetached() {
     _sequences.clear();
+    _wakeAt.clear();
     _invokes.clear();
     if (!gameObject()->isTemplate()) gameObject()->world()->unregisterBehaviour(this);
 }
@@ -23,6 +37,7 @@ void Behaviour::StartCoroutine(Sequence seq) {
     if (!seq.valid() || !isActiveAndEnabled()) return;
     seq.handle().resume();
     if (!seq.done()) {
+        _wakeAt.push_back(WakeAt(seq));
         _sequences.push_back(std::move(seq));
         World::get().listForTimers(this);
     }
@@ -33,10 +48,12 @@ void Behaviour::StopAllCoroutines() {
         // One of these frames is running: it must not be destroyed under itself.
         for (Sequence& s : _sequences) _stopped.push_back(std::move(s));
         _sequences.clear();
+        _wakeAt.clear();
         return;
     }
     std::vector<Sequence> old;
     old.swap(_sequences);
+    _wakeAt.clear();
     old.clear();
     if (_sequences.empty()) _sequences.swap(old);  // keeps the room
 }
@@ -45,15 +62,32 @@ void Behaviour::tickSequences(double now, long long frame) {
     // Sequences started during this pass wait for the next frame.
     size_t n = _sequences.size();
     _ticking = true;
+    bool anyDone = false;  // only a sequence that went on can have ended
     for (size_t i = 0; i < n && i < _sequences.size(); ++i) {
+        // Its time has not come: the step would find it not ready and change nothing.
+        if (!(now + 1e-9 >= _wakeAt[i])) continue;
         // By handle: a step may start sequences and so move the vector's elements.
         Sequence::tick(_sequences[i].handle(), now, frame);
+        if (i < _sequences.size()) {
+            _wakeAt[i] = WakeAt(_sequences[i]);
+            anyDone = anyDone || std::isnan(_wakeAt[i]);
+        }
         if (!isActiveAndEnabled()) break;  // stopped by its own step
     }
     _ticking = false;
     _stopped.clear();
-    _sequences.erase(std::remove_if(_sequences.begin(), _sequences.end(), [](const Sequence& s) { return s.done(); }),
-                     _sequences.end());
+    if (!anyDone) return;
+    size_t w = 0;
+    for (size_t i = 0; i < _sequences.size(); ++i) {
+        if (std::isnan(_wakeAt[i])) continue;
+        if (w != i) {
+            _sequences[w] = std::move(_sequences[i]);
+            _wakeAt[w] = _wakeAt[i];
+        }
+        ++w;
+    }
+    _sequences.resize(w);
+    _wakeAt.resize(w);
 }
 
 void Behaviour::registerOperation(const std::string& name, std::function<void()> op) {

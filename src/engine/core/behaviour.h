@@ -68,6 +68,9 @@ private:
     bool _started = false;
     bool _enabledCalled = false;
     std::vector<Sequence> _sequences;
+    // Beside each sequence: the game time its own wait ends, when it waits for a time, else
+    // -infinity. A frame skips the sequences whose time has not come without reading them.
+    std::vector<double> _wakeAt;
     std::vector<Sequence> _stopped;  // stopped while one of ours ran: destroyed once it is suspended
     bool _ticking = false;
     std::vector<Pending> _invokes;
