@@ -110,6 +110,7 @@ BackendManager* buildLeaderboardScreen(World& w, GameObject* canvas, GameObject*
     GameObject* window = Node(w, "Window", screen);
     Place(window, {0.5f, 0.5f}, {0, 0}, {kWidth, kHeight});
     Panel(window, palette::panelSolid, true);
+    ComesAndGoes(screen, window);
     bm->titleRating = Label(w, window, "Title", "", 64, palette::title, {0.5f, 0}, {0, 20}, {1000, 90});
 
     ui::Button* close = MakeButton(w, window, "CloseButton", "X", {1, 0}, {-24, 24}, {90, 90}, palette::danger,

@@ -149,6 +149,7 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
     screen->tag = kScreenTag;
     Stretch(screen);
     Fill(screen, Color::rgb(0x0b1d2b, 0.96f), true);
+    ComesAndGoes(screen, nullptr);
     Label(w, screen, "Title", Tr("SKINS"), 80, palette::title, {0.5f, 0}, {0, 20}, {900, 110});
     screen->AddComponent<ShopCoins>()->label = CoinPanel(w, screen, "Coins", {0, 0}, {30, 24}, {300, 100}, 54);
 

@@ -107,6 +107,7 @@ GameObject* Popup(World& w, GameObject* canvas, const std::string& name, const s
     GameObject* window = Node(w, "Window", p);
     Place(window, {0.5f, 0.5f}, {0, 0}, windowSize);
     Panel(window, palette::panelSolid, true);
+    ComesAndGoes(p, window);
     Label(w, window, "Title", title, 76, palette::title, {0.5f, 0}, {0, 90}, {windowSize.x - 60, 110});
     ui::Text* b = Label(w, window, "Body", body, 44, palette::text, {0.5f, 0}, {0, 215}, {windowSize.x - 100, 140});
     b->wrap = true;
@@ -144,6 +145,8 @@ ui::Text* CaptionOf(ui::Button* button) {
     Transform* t = button ? button->gameObject()->transform.find("Label") : nullptr;
     return t ? t->gameObject()->GetComponent<ui::Text>() : nullptr;
 }
+
+void ComesAndGoes(GameObject* screen, GameObject* panel) { screen->AddComponent<ui::ScreenTransition>()->panel = panel; }
 
 GameObject* WindowOf(GameObject* popup) {
     Transform* t = popup ? popup->transform.find("Window") : nullptr;

@@ -65,11 +65,15 @@ engine::ui::InputField* TextField(engine::World& w, engine::GameObject* parent, 
                                   engine::Vec2 size, int fontSize);
 
 // A full-screen popup: a dimmed backdrop that takes the touches and a centred window
-// with a title and a wrapped body text. Returns the popup's root, tagged as a screen; its
-// window is child "Window".
+// with a title and a wrapped body text. It comes in with a short scale and fade and goes
+// with a fade (hidden for the game at once). Returns the popup's root, tagged as a screen;
+// its window is child "Window".
 engine::GameObject* Popup(engine::World& w, engine::GameObject* canvas, const std::string& name,
                           const std::string& title, const std::string& body, engine::Vec2 windowSize = {960, 560});
 engine::GameObject* WindowOf(engine::GameObject* popup);
+// The popups' way in and out for a screen of its own making: a fade, and a zoom of `panel`
+// when there is one.
+void ComesAndGoes(engine::GameObject* screen, engine::GameObject* panel);
 // An image that only shows (no touches), keeping the sprite's proportions.
 engine::ui::Image* Picture(engine::World& w, engine::GameObject* parent, const std::string& name,
                            engine::SpriteRef sprite, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);

@@ -18,6 +18,11 @@ float ease(Tween::Ease e, float t) {
     return t;
 }
 
+CanvasGroup* groupOf(GameObject* obj) {
+    auto* g = obj->GetComponent<CanvasGroup>();
+    return g ? g : obj->AddComponent<CanvasGroup>();
+}
+
 Tween* tweenOn(GameObject* obj) {
     auto* t = obj->GetComponent<Tween>();
     if (!t) t = obj->AddComponent<Tween>();
@@ -67,10 +72,34 @@ Tween* Tween::scale(GameObject* obj, Vec3 target, float duration, Ease e) {
     return t;
 }
 
+Tween* Tween::group(GameObject* obj, Track Tween::*track, float from, float to, float duration, Ease e) {
+    Tween* t = tweenOn(obj);
+    t->*track = {true, from, to, 0, duration, e};
+    return t;
+}
+
+Tween* Tween::fade(GameObject* obj, float alpha, float duration, Ease e) {
+    return obj ? group(obj, &Tween::_fade, groupOf(obj)->alpha, alpha, duration, e) : nullptr;
+}
+
+Tween* Tween::zoom(GameObject* obj, float zoom, float duration, Ease e) {
+    return obj ? group(obj, &Tween::_zoom, groupOf(obj)->zoom, zoom, duration, e) : nullptr;
+}
+
+float Tween::advance(Track& track, float dt) {
+    track.t += dt;
+    float k = track.duration > 0 ? std::min(1.f, track.t / track.duration) : 1.f;
+    if (k >= 1) {
+        track.on = false;
+        return track.to;
+    }
+    return track.from + (track.to - track.from) * ease(track.ease, k);
+}
+
 void Tween::kill(GameObject* obj) {
     if (!obj) return;
     if (auto* t = obj->GetComponent<Tween>()) {
-        t->_moving = t->_scaling = false;
+        t->_moving = t->_scaling = t->_fade.on = t->_zoom.on = false;
         t->onComplete = nullptr;
     }
 }
@@ -100,11 +129,42 @@ void Tween::Update() {
             obj->transform.setLocalScale(lerp(_scaleFrom, _scaleTo, ease(_scaleEase, k)));
         }
     }
+    if (_fade.on || _zoom.on) {
+        CanvasGroup* g = groupOf(obj);
+        if (_fade.on) g->alpha = advance(_fade, dt);
+        if (_zoom.on) g->zoom = advance(_zoom, dt);
+    }
     if (!running() && onComplete) {
         auto done = std::move(onComplete);
         onComplete = nullptr;
         done();  // may start the next tween
     }
+}
+
+// ---------------------------------------------------------------- screen transitions
+
+void ScreenTransition::OnEnable() {
+    World& w = World::get();
+    _shownFrame = w.frameCount();
+    _hiddenFrame = -1;
+    GameObject* screen = gameObject();
+    groupOf(screen)->alpha = 0;
+    Tween::fade(screen, 1, inSeconds);
+    if (panel) {
+        groupOf(panel)->zoom = fromScale;
+        Tween::zoom(panel, 1, inSeconds);
+    }
+}
+
+void ScreenTransition::OnDisable() {
+    // Shown and hidden within one frame (a scene building its screens): never seen, no fade.
+    _hiddenFrame = World::get().frameCount() > _shownFrame ? World::get().frameCount() : -1;
+}
+
+float ScreenTransition::lingering() const {
+    if (_hiddenFrame < 0 || outSeconds <= 0) return 0;
+    float gone = float(World::get().frameCount() - _hiddenFrame) * World::kStep / outSeconds;
+    return gone >= 1 ? 0 : 1 - gone;
 }
 
 }  // namespace engine::ui

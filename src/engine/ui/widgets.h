@@ -208,24 +208,63 @@ private:
     void clampContent();
 };
 
-// Moves (anchored position) and scales (local scale) a widget over a duration.
+// How a widget and everything under it are drawn: their alpha times `alpha`, and scaled by
+// `zoom` about the widget's centre. Only the picture changes: rects, touches and layout
+// stay where they lie.
+class CanvasGroup : public ComponentOf<CanvasGroup, Behaviour> {
+public:
+    float alpha = 1;
+    float zoom = 1;
+};
+
+// Moves (anchored position), scales (local scale) and fades (a CanvasGroup's alpha) a widget
+// over a duration.
 class Tween : public ComponentOf<Tween, Behaviour> {
 public:
     enum class Ease { Linear, OutQuad, OutBack, InOutQuad };
     static Tween* move(GameObject* obj, Vec2 anchoredTarget, float duration, Ease ease = Ease::OutQuad);
     static Tween* scale(GameObject* obj, Vec3 target, float duration, Ease ease = Ease::OutBack);
+    // A CanvasGroup's alpha and zoom (one is added when the object has none).
+    static Tween* fade(GameObject* obj, float alpha, float duration, Ease ease = Ease::OutQuad);
+    static Tween* zoom(GameObject* obj, float zoom, float duration, Ease ease = Ease::OutBack);
     static void kill(GameObject* obj);
     bool unscaledTime = true;  // menus move while the game is paused
     std::function<void()> onComplete;
     void Update() override;
-    bool running() const { return _moving || _scaling; }
+    bool running() const { return _moving || _scaling || _fade.on || _zoom.on; }
 
 private:
+    struct Track {
+        bool on = false;
+        float from = 1, to = 1, t = 0, duration = 0;
+        Ease ease = Ease::OutQuad;
+    };
     bool _moving = false, _scaling = false;
     Vec2 _moveFrom{}, _moveTo{};
     Vec3 _scaleFrom{}, _scaleTo{};
     float _moveT = 0, _moveDur = 0, _scaleT = 0, _scaleDur = 0;
     Ease _moveEase = Ease::OutQuad, _scaleEase = Ease::OutBack;
+    Track _fade, _zoom;
+    static Tween* group(GameObject* obj, Track Tween::*track, float from, float to, float duration, Ease e);
+    static float advance(Track& track, float dt);
+};
+
+// A screen that comes in with a short scale and fade and goes with a fade. Hidden, it is
+// hidden for the game at once (no touches, not found by tag, no updates); only its picture
+// lingers for `outSeconds` while it fades.
+class ScreenTransition : public ComponentOf<ScreenTransition, Behaviour> {
+public:
+    GameObject* panel = nullptr;  // zoomed in (a popup's window); null: only the fade
+    float inSeconds = 0.2f, outSeconds = 0.15f;
+    float fromScale = 0.85f;
+    void OnEnable() override;
+    void OnDisable() override;
+    // How much of the hidden screen's picture still shows: 1 as it is hidden, 0 once gone.
+    float lingering() const;
+    void remapReferences(const CloneMap& m) override { panel = m.map(panel); }
+
+private:
+    long long _shownFrame = -1, _hiddenFrame = -1;
 };
 
 // Routes the frame's pointer events to handlers; one per world, made by the backend.

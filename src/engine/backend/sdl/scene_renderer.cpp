@@ -264,16 +264,41 @@ void SceneRenderer::drawParticles(const ParticleSystem& ps, Vec3 camPos, float p
 
 // ---- canvases
 
-void SceneRenderer::drawCanvasTree(GameObject* obj, float scale) {
-    if (!obj->activeInHierarchy()) return;
+void SceneRenderer::drawCanvasTree(GameObject* obj, float scale, bool fadingOut) {
+    const float alphaAbove = _alpha;
+    const Zoom zoomAbove = _zoom;
+    if (!(fadingOut ? obj->activeSelf() : obj->activeInHierarchy())) {
+        // A screen just hidden still shows its picture while it fades out.
+        auto* leaving = fadingOut ? nullptr : obj->GetComponent<ui::ScreenTransition>();
+        const float left = leaving ? leaving->lingering() : 0;
+        if (left <= 0) return;
+        fadingOut = true;
+        _alpha *= left;
+    }
+    auto* rt = obj->GetComponent<ui::RectTransform>();
+    if (auto* group = obj->GetComponent<ui::CanvasGroup>()) {
+        _alpha *= group->alpha;
+        if (group->zoom != 1 && rt) {
+            // Scaled about the widget's centre, as it is drawn so far.
+            Vec2 c = rt->rect().center();
+            float cx = _zoom.k * c.x * scale + _zoom.x, cy = _zoom.k * c.y * scale + _zoom.y;
+            _zoom = {_zoom.k * group->zoom, cx + (_zoom.x - cx) * group->zoom, cy + (_zoom.y - cy) * group->zoom};
+        }
+    }
+    if (_alpha <= 0 || _zoom.k <= 0) {
+        _alpha = alphaAbove;
+        _zoom = zoomAbove;
+        return;
+    }
     bool clipped = false;
-    if (auto* rt = obj->GetComponent<ui::RectTransform>()) {
+    if (rt) {
         ui::Rect r = rt->rect();
-        ui::Rect px{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
-        float objScale = std::fabs(obj->transform.lossyScale().y);
+        const float k = _zoom.k;
+        ui::Rect px{k * r.x * scale + _zoom.x, k * r.y * scale + _zoom.y, k * r.w * scale, k * r.h * scale};
+        float objScale = std::fabs(obj->transform.lossyScale().y) * k;
         for (const auto& comp : obj->components()) {
             if (auto* img = dynamic_cast<const ui::Image*>(comp.get())) {
-                if (img->enabled) drawImage(*img, px, scale);
+                if (img->enabled) drawImage(*img, px, scale * k);
             } else if (auto* text = dynamic_cast<const ui::Text*>(comp.get())) {
                 if (text->enabled && objScale > 0)
                     drawText(*text, px.x, px.y, px.w, px.h, float(text->fontSize) * scale, objScale, false);
@@ -289,9 +314,11 @@ void SceneRenderer::drawCanvasTree(GameObject* obj, float scale) {
     }
     for (const auto& child : obj->children()) {
         if (child->GetComponent<ui::Canvas>()) continue;  // a nested canvas draws in its own turn
-        drawCanvasTree(child.get(), scale);
+        drawCanvasTree(child.get(), scale, fadingOut);
     }
     if (clipped) popClip();
+    _alpha = alphaAbove;
+    _zoom = zoomAbove;
 }
 
 void SceneRenderer::drawWorldCanvas(const ui::Canvas& canvas, const Camera* cam, float w, float h) {
@@ -311,7 +338,7 @@ void SceneRenderer::drawWorldCanvas(const ui::Canvas& canvas, const Camera* cam,
 }
 
 void SceneRenderer::drawImage(const ui::Image& img, const ui::Rect& r, float scale) {
-    if (r.w <= 0 || r.h <= 0 || img.color.a <= 0) return;
+    if (r.w <= 0 || r.h <= 0 || img.color.a * _alpha <= 0) return;
     const Sprite* sprite = img.sprite && img.sprite->image && !img.sprite->image->empty() ? img.sprite.get() : nullptr;
     // Plain colour: untextured geometry (a scaled 1-pixel texture can vanish under clipping).
     if (sprite) {
@@ -319,7 +346,7 @@ void SceneRenderer::drawImage(const ui::Image& img, const ui::Rect& r, float sca
     } else {
         use(nullptr, nullptr);
     }
-    SDL_Color c = toSdl(img.color);
+    SDL_Color c = toSdl(Color(img.color.r, img.color.g, img.color.b, img.color.a * _alpha));
     float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
     ++_stats.imagesDrawn;
 
@@ -408,7 +435,7 @@ void SceneRenderer::drawImage(const ui::Image& img, const ui::Rect& r, float sca
 
 void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, float h, float fontPixels,
                              float scale, bool centreOnPoint) {
-    if (text.color.a <= 0 || text.text().empty()) return;
+    if (text.color.a * _alpha <= 0 || text.text().empty()) return;
     int px = int(std::lround(fontPixels));
     if (px < 3) return;
     px = std::min(px, 400);
@@ -440,7 +467,7 @@ void SceneRenderer::drawText(const ui::Text& text, float x, float y, float w, fl
     }
     use(label->texture, nullptr);
     quad(x0, y0, x0 + float(label->width) * scale, y0 + float(label->height) * scale, 0, 0, 1, 1,
-         SDL_Color{255, 255, 255, byte(text.color.a)});
+         SDL_Color{255, 255, 255, byte(text.color.a * _alpha)});
     ++_stats.textsDrawn;
 }
 

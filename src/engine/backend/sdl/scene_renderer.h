@@ -62,7 +62,8 @@ private:
     void drawWorld(const Camera& cam, float w, float h);
     void drawSprite(const SpriteRenderer& sr, Vec3 camPos, float ppu, float w, float h);
     void drawParticles(const ParticleSystem& ps, Vec3 camPos, float ppu, float w, float h);
-    void drawCanvasTree(GameObject* obj, float scale);
+    // `fadingOut`: inside a hidden screen that still fades (its objects drawn by their own flags).
+    void drawCanvasTree(GameObject* obj, float scale, bool fadingOut = false);
     void drawWorldCanvas(const ui::Canvas& canvas, const Camera* cam, float w, float h);
     void drawImage(const ui::Image& img, const ui::Rect& r, float scale);
     void drawText(const ui::Text& text, float x, float y, float w, float h, float fontPixels, float scale,
@@ -94,6 +95,12 @@ private:
     std::vector<SDL_Rect> _clips;
     std::vector<ui::Text*> _worldTexts;
     RenderStats _stats;
+    // The canvas groups above what is being drawn: their fades, and their zooms as one
+    // mapping of pixels, p -> k p + (x, y).
+    float _alpha = 1;
+    struct Zoom {
+        float k = 1, x = 0, y = 0;
+    } _zoom;
     uint64_t _frame = 0;
     uint64_t _lastSweep = 0;
 };
