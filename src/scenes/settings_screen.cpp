@@ -52,9 +52,9 @@ void buildSettingsScreen(World& w, GameObject* menu, GameObject* canvas) {
     GameObject* window = WindowOf(p);
     // Not on the popup: the stored switches apply when the scene starts, shown or not.
     auto* settings = Node(w, "SettingsManager", nullptr)->AddComponent<SettingsManager>();
-    settings->soundToggle = SwitchRow(w, window, "SoundRow", "SOUND", 165);
-    settings->musicToggle = SwitchRow(w, window, "MusicRow", "MUSIC", 290);
-    settings->vibroToggle = SwitchRow(w, window, "VibrationRow", "VIBRATION", 415);
+    settings->soundToggle = SwitchRow(w, window, "SoundRow", "SOUND", 200);
+    settings->musicToggle = SwitchRow(w, window, "MusicRow", "MUSIC", 320);
+    settings->vibroToggle = SwitchRow(w, window, "VibrationRow", "VIBRATION", 440);
     settings->soundToggle->onValueChanged = [settings](bool) { settings->SoundOff(); };
     settings->musicToggle->onValueChanged = [settings](bool) { settings->MusicOff(); };
     settings->vibroToggle->onValueChanged = [settings](bool) { settings->vibroOff(); };
@@ -64,9 +64,9 @@ void buildSettingsScreen(World& w, GameObject* menu, GameObject* canvas) {
     mirror->music = settings->musicToggle;
     mirror->vibro = settings->vibroToggle;
 
-    Label(w, window, "LanguageCaption", Tr("LANGUAGE"), 44, palette::caption, {0.5f, 0}, {0, 540}, {1100, 64});
+    Label(w, window, "LanguageCaption", Tr("LANGUAGE"), 44, palette::caption, {0.5f, 0}, {0, 556}, {1100, 64});
     GameObject* grid = Node(w, "Languages", window);
-    Place(grid, {0.5f, 0}, {0, 610}, {1140, 230});
+    Place(grid, {0.5f, 0}, {0, 620}, {1140, 230});
     for (int i = 0; i < 8; ++i) {
         const LanguageLook& l = kLanguages[i];
         bool current = Localization::language() == l.name;
