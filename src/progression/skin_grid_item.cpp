@@ -39,6 +39,11 @@ void SkinGridItem::BindControls() {
     bind(facebook, [this] { OpenFacebook(); });
 }
 
+namespace {
+// In the order of SocialMedias.
+constexpr const char* kSocialKeys[] = {"social_youtube_url", "social_twitter_url", "social_facebook_url"};
+}  // namespace
+
 void SkinGridItem::Fill(const Skin& _skin, SkinType _type, int id, int _cost, const std::string& levelNumber) {
     BindControls();
     skin = _skin;
@@ -69,8 +74,10 @@ void SkinGridItem::Fill(const Skin& _skin, SkinType _type, int id, int _cost, co
         case SkinType::premium:
             engine::setActive(buyBtn, true);
             if (skin.isSocialReward) {
+                // Without the studio's page the link could only fail; the skin is then bought.
                 engine::GameObject* social[] = {youtube, twitter, facebook};
-                engine::setActive(social[int(skin.socialMedia)], true);
+                const int i = int(skin.socialMedia);
+                if (!engine::Settings::get(kSocialKeys[i]).empty()) engine::setActive(social[i], true);
             }
             break;
         case SkinType::veteran: engine::setActive(lockedBtn, true); break;
@@ -106,9 +113,9 @@ void SkinGridItem::Buy() {
     if (SkinManager::instance) SkinManager::instance->BuySkin(*this);
 }
 
-void SkinGridItem::OpenYoutube() { OpenSocial("social_youtube_url"); }
-void SkinGridItem::OpenFacebook() { OpenSocial("social_facebook_url"); }
-void SkinGridItem::OpenTwitter() { OpenSocial("social_twitter_url"); }
+void SkinGridItem::OpenYoutube() { OpenSocial(kSocialKeys[int(SocialMedias::youtube)]); }
+void SkinGridItem::OpenFacebook() { OpenSocial(kSocialKeys[int(SocialMedias::facebook)]); }
+void SkinGridItem::OpenTwitter() { OpenSocial(kSocialKeys[int(SocialMedias::twitter)]); }
 
 void SkinGridItem::OpenSocial(const char* settingKey) {
     // Nothing is given for a page that was never opened.

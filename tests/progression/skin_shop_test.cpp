@@ -177,16 +177,24 @@ TEST_F(SkinShop, UnlocksEarnedElsewhereSelectTheSkin) {
     EXPECT_EQ(Items::lastSelectedSkinTypeIndex(), 3);
 }
 
-TEST_F(SkinShop, ASocialLinkOpensThePageAndUnlocksTheSkinLater) {
+TEST_F(SkinShop, ASocialLinkShowsWithItsPageOpensItAndUnlocksTheSkinLater) {
     int social = -1;
     for (size_t i = 0; i < skins().skins.size(); ++i)
         if (skins().skins[i].isSocialReward && skins().skins[i].socialMedia == SocialMedias::youtube) social = int(i) + 1;
     ASSERT_GT(social, 0);
+    // Without the studio's page there is no link to press: the skin is bought like the others.
+    engine::Settings::set("social_youtube_url", "");
+    reload();
+    EXPECT_FALSE(card(SkinType::premium, social).youtube->activeSelf());
+    EXPECT_EQ(state(SkinType::premium, social), "buy");
+
+    engine::Settings::set("social_youtube_url", "https://video.example/hornsnake");
+    reload();
     SkinGridItem& item = card(SkinType::premium, social);
     ASSERT_TRUE(item.youtube->activeSelf());
     EXPECT_FALSE(item.facebook->activeSelf());
 
-    // Without an address nothing opens and nothing is given.
+    // A page that cannot be opened gives nothing.
     engine::Settings::set("social_youtube_url", "");
     ASSERT_TRUE(tap(SkinType::premium, item.youtube));
     m->seconds(2);

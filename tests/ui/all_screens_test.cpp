@@ -277,10 +277,12 @@ TEST(EveryScreenControl, PressingItChangesSomethingAPlayerCouldNotice) {
         auto open = [&] {
             m.reset();
             engine::Audio::clearHistory();
-            m = std::make_unique<ScreensWorld>("English", FarAlongProfile);
-            // The studio's pages, as its settings file gives them (the social skins' buttons open them).
-            for (const char* key : {"social_youtube_url", "social_twitter_url", "social_facebook_url"})
-                engine::Settings::set(key, std::string("https://example.com/") + key);
+            m = std::make_unique<ScreensWorld>("English", [] {
+                FarAlongProfile();
+                // The studio's pages, as its settings file gives them (the social skins' buttons open them).
+                for (const char* key : {"social_youtube_url", "social_twitter_url", "social_facebook_url"})
+                    engine::Settings::set(key, std::string("https://example.com/") + key);
+            });
             m->step(2);
             auto it = openers.find(screen.path);
             if (it != openers.end()) it->second(*m);
