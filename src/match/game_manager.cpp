@@ -110,31 +110,10 @@ T* GameManager::adopt(std::unique_ptr<T> p) {
 }
 
 void GameManager::remapReferences(const engine::CloneMap& m) {
-    myCamera = m.map(myCamera);
-    nameTxtTemplate = m.map(nameTxtTemplate);
-    botTemplate = m.map(botTemplate);
-    playerTemplate = m.map(playerTemplate);
-    names = m.map(names);
-    leaderboard = m.map(leaderboard);
-    guiManager = m.map(guiManager);
-    fader = m.map(fader);
-    TerrainManager = m.map(TerrainManager);
-    skull = m.map(skull);
-    _MoveJoystick = m.map(_MoveJoystick);
-    noInternetPopup = m.map(noInternetPopup);
-    doubleMassPopup = m.map(doubleMassPopup);
-    loader = m.map(loader);
-    panelClassic = m.map(panelClassic);
-    panelBR = m.map(panelBR);
-    playersBRLeftTxt = m.map(playersBRLeftTxt);
-    winBR = m.map(winBR);
-    brSearchPlayersPopup = m.map(brSearchPlayersPopup);
-    zoneController = m.map(zoneController);
-    mainMenu = m.map(mainMenu);
-    winBoss = m.map(winBoss);
-    faderBossFight = m.map(faderBossFight);
-    joystick = m.map(joystick);
-    redTimer = m.map(redTimer);
+    m.remap(myCamera, nameTxtTemplate, botTemplate, playerTemplate, names, leaderboard, guiManager, fader,
+            TerrainManager, skull, _MoveJoystick, noInternetPopup, doubleMassPopup, loader, panelClassic, panelBR,
+            playersBRLeftTxt, winBR, brSearchPlayersPopup, zoneController, mainMenu, winBoss, faderBossFight,
+            joystick, redTimer);
     RemapTournamentReferences(m);
     if (nameCanvas) nameCanvas = &m.map(nameCanvas->gameObject())->transform;
     if (playerTransform) playerTransform = &m.map(playerTransform->gameObject())->transform;

@@ -60,18 +60,8 @@ void RouletteManager::OnDestroy() { RewardedPlacements::ClearOwner(kPlacement, t
 void RouletteManager::OnEnable() { ResetAll(); }
 
 void RouletteManager::remapReferences(const engine::CloneMap& m) {
-    arrow = m.map(arrow);
-    x2a_Anim = m.map(x2a_Anim);
-    x2b_Anim = m.map(x2b_Anim);
-    x3a_Anim = m.map(x3a_Anim);
-    x3b_Anim = m.map(x3b_Anim);
-    x4Anim = m.map(x4Anim);
-    rewardCount = m.map(rewardCount);
-    roulettePanel = m.map(roulettePanel);
-    rewardPanel = m.map(rewardPanel);
-    rewardCountPanel = m.map(rewardCountPanel);
-    rouletteScreen = m.map(rouletteScreen);
-    battleReward = m.map(battleReward);
+    m.remap(arrow, x2a_Anim, x2b_Anim, x3a_Anim, x3b_Anim, x4Anim, rewardCount, roulettePanel, rewardPanel,
+            rewardCountPanel, rouletteScreen, battleReward);
 }
 
 float RouletteManager::ArrowX() const {

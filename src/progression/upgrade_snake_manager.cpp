@@ -68,15 +68,9 @@ bool UpgradeSnakeManager::Upgrade(int track) {
 }
 
 void UpgradeSnakeManager::remapReferences(const engine::CloneMap& m) {
-    upgradeLevel_1 = m.map(upgradeLevel_1);
-    upgradeLevel_2 = m.map(upgradeLevel_2);
-    upgradeLevel_3 = m.map(upgradeLevel_3);
-    upgradeLevel_4 = m.map(upgradeLevel_4);
-    upgradePrice_1 = m.map(upgradePrice_1);
-    upgradePrice_2 = m.map(upgradePrice_2);
-    upgradePrice_3 = m.map(upgradePrice_3);
-    upgradePrice_4 = m.map(upgradePrice_4);
-    for (auto*& b : upgradeButtons) b = m.map(b);
-    for (auto*& p : fx) p = m.map(p);
-    coinsLabel = m.map(coinsLabel);
+    m.remap(upgradeLevel_1, upgradeLevel_2, upgradeLevel_3, upgradeLevel_4, upgradePrice_1, upgradePrice_2,
+            upgradePrice_3, upgradePrice_4);
+    m.remapEach(upgradeButtons);
+    m.remapEach(fx);
+    m.remap(coinsLabel);
 }

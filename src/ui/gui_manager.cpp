@@ -121,71 +121,23 @@ void GUiManager::SetVideoButton(bool isOpen) { engine::setActive(videoButton, is
 void GUiManager::CloseEarnedCoinPopUp() { engine::setActive(earndCoinPopUp, false); }
 
 void GUiManager::remapReferences(const engine::CloneMap& m) {
-    mainMenuPanel = m.map(mainMenuPanel);
-    InGameMenuPanel = m.map(InGameMenuPanel);
-    coinInterface = m.map(coinInterface);
-    videoButton = m.map(videoButton);
-    earndCoinPopUp = m.map(earndCoinPopUp);
-    coinParticleEarndVideo = m.map(coinParticleEarndVideo);
-    scoreInGameTxt = m.map(scoreInGameTxt);
-    maxScoreInGameTxt = m.map(maxScoreInGameTxt);
-    higheScoreEndGameTxt = m.map(higheScoreEndGameTxt);
-    yourScore = m.map(yourScore);
-    coinCountTxt = m.map(coinCountTxt);
-    ghostBoosterCountTxtInGame = m.map(ghostBoosterCountTxtInGame);
-    growBoosterCountTxtInGame = m.map(growBoosterCountTxtInGame);
-    ghostBoosterCountTxtInMain = m.map(ghostBoosterCountTxtInMain);
-    growBoosterCountTxtInMain = m.map(growBoosterCountTxtInMain);
-    ghostBoosterTimeImage = m.map(ghostBoosterTimeImage);
-    growBoosterTimeImage = m.map(growBoosterTimeImage);
-    ghostBoosterCountTxtInPopUp = m.map(ghostBoosterCountTxtInPopUp);
-    growBoosterCountTxtInpoUp = m.map(growBoosterCountTxtInpoUp);
-    ghostBuyBtn = m.map(ghostBuyBtn);
-    growBuyBtn = m.map(growBuyBtn);
-    for (auto*& o : objToHide) o = m.map(o);
-    timer = m.map(timer);
-    battleRoyalePopup = m.map(battleRoyalePopup);
-    statisticsPopUp = m.map(statisticsPopUp);
-    doubleXpPopup = m.map(doubleXpPopup);
-    popUpxpLevelReached = m.map(popUpxpLevelReached);
-    statisticsContinueBtn = m.map(statisticsContinueBtn);
-    eatenMass = m.map(eatenMass);
-    eatenEnemy = m.map(eatenEnemy);
-    survivalTime = m.map(survivalTime);
-    earnedXPTxtOnDoublePopup = m.map(earnedXPTxtOnDoublePopup);
-    yesDoubleXpTxt = m.map(yesDoubleXpTxt);
-    noDoubleXpTxt = m.map(noDoubleXpTxt);
-    currentInterXpText = m.map(currentInterXpText);
-    nextXpLevelText = m.map(nextXpLevelText);
-    currentXpLevelText = m.map(currentXpLevelText);
-    currentInterXpProgresImage = m.map(currentInterXpProgresImage);
-    xpLevelStarImage = m.map(xpLevelStarImage);
-    nextSkinGos = m.map(nextSkinGos);
-    closeBtnLevelReached = m.map(closeBtnLevelReached);
-    earnedSkinImage = m.map(earnedSkinImage);
-    newxtXpSkinImage = m.map(newxtXpSkinImage);
-    reachedXpLevelText = m.map(reachedXpLevelText);
-    rewordForNewXpLevelText = m.map(rewordForNewXpLevelText);
-    nextXPSkinText = m.map(nextXPSkinText);
-    for (auto*& img : newSkinProgresImages) img = m.map(img);
-    coinParticleNewXpLevel = m.map(coinParticleNewXpLevel);
-    tournamentBtn = m.map(tournamentBtn);
-    roulettePopup = m.map(roulettePopup);
-    UnlockSnake = m.map(UnlockSnake);
-    locationProgressPopup = m.map(locationProgressPopup);
-    brBtn = m.map(brBtn);
-    StoreReviewPrompt = m.map(StoreReviewPrompt);
-    unlockLabel = m.map(unlockLabel);
-    unlockBRLabel = m.map(unlockBRLabel);
-    loadingPanel = m.map(loadingPanel);
-    rateUsPopup = m.map(rateUsPopup);
-    rateUsOpener = m.map(rateUsOpener);
-    for (auto*& o : stars) o = m.map(o);
-    earnedXpAnimGo = m.map(earnedXpAnimGo);
-    earnedXpAnimText = m.map(earnedXpAnimText);
-    for (engine::ui::Image** i : {&skinButtonKafa, &skinButtonBoynuz1, &skinButtonBoynuz2, &skinButtonKuyruk}) *i = m.map(*i);
-    for (auto*& i : skinButtonGovde) i = m.map(i);
-    pauseMenu = m.map(pauseMenu);
-    quitBtn = m.map(quitBtn);
-    for (engine::ui::Toggle** t : {&soundToggle, &musicToggle, &vibroToggle}) *t = m.map(*t);
+    m.remap(mainMenuPanel, InGameMenuPanel, coinInterface, videoButton, earndCoinPopUp, coinParticleEarndVideo,
+            scoreInGameTxt, maxScoreInGameTxt, higheScoreEndGameTxt, yourScore, coinCountTxt,
+            ghostBoosterCountTxtInGame, growBoosterCountTxtInGame, ghostBoosterCountTxtInMain,
+            growBoosterCountTxtInMain, ghostBoosterTimeImage, growBoosterTimeImage, ghostBoosterCountTxtInPopUp,
+            growBoosterCountTxtInpoUp, ghostBuyBtn, growBuyBtn);
+    m.remapEach(objToHide);
+    m.remap(timer, battleRoyalePopup, statisticsPopUp, doubleXpPopup, popUpxpLevelReached, statisticsContinueBtn,
+            eatenMass, eatenEnemy, survivalTime, earnedXPTxtOnDoublePopup, yesDoubleXpTxt, noDoubleXpTxt,
+            currentInterXpText, nextXpLevelText, currentXpLevelText, currentInterXpProgresImage, xpLevelStarImage,
+            nextSkinGos, closeBtnLevelReached, earnedSkinImage, newxtXpSkinImage, reachedXpLevelText,
+            rewordForNewXpLevelText, nextXPSkinText);
+    m.remapEach(newSkinProgresImages);
+    m.remap(coinParticleNewXpLevel, tournamentBtn, roulettePopup, UnlockSnake, locationProgressPopup, brBtn,
+            StoreReviewPrompt, unlockLabel, unlockBRLabel, loadingPanel, rateUsPopup, rateUsOpener);
+    m.remapEach(stars);
+    m.remap(earnedXpAnimGo, earnedXpAnimText, skinButtonKafa, skinButtonBoynuz1, skinButtonBoynuz2,
+            skinButtonKuyruk);
+    m.remapEach(skinButtonGovde);
+    m.remap(pauseMenu, quitBtn, soundToggle, musicToggle, vibroToggle);
 }

@@ -38,6 +38,15 @@ public:
             return v ? static_cast<T*>(static_cast<Component*>(v)) : c;
         }
     }
+    // Points each reference at its copy; one to something outside the copied tree stays.
+    template <class... T>
+    void remap(T*&... refs) const {
+        ((refs = map(refs)), ...);
+    }
+    template <class Range>
+    void remapEach(Range& refs) const {
+        for (auto*& r : refs) r = map(r);
+    }
     // Forgets every pair, keeping the room.
     void clear();
 
