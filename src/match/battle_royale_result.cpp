@@ -16,8 +16,5 @@ void BattleRoyaleResult::OnEnable() {
 }
 
 void BattleRoyaleResult::remapReferences(const engine::CloneMap& m) {
-    brPlaceTxt = m.map(brPlaceTxt);
-    brFragsTxt = m.map(brFragsTxt);
-    brPlaceRewardTxt = m.map(brPlaceRewardTxt);
-    brFragsRewardTxt = m.map(brFragsRewardTxt);
+    m.remap(brPlaceTxt, brFragsTxt, brPlaceRewardTxt, brFragsRewardTxt);
 }

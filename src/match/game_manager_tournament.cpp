@@ -22,12 +22,8 @@ void PlaySound(const char* name) {
 }  // namespace
 
 void GameManager::RemapTournamentReferences(const engine::CloneMap& m) {
-    for (engine::GameObject** o :
-         {&tournamentUI, &currentRoundPopup, &revivePopup, &tournamentEndPopup, &tournamentEndWin, &tournamentEndOver})
-        *o = m.map(*o);
-    roundPassedTxt = m.map(roundPassedTxt);
-    rewardTournamentTxt = m.map(rewardTournamentTxt);
-    _TournamentManager = m.map(_TournamentManager);
+    m.remap(tournamentUI, currentRoundPopup, revivePopup, tournamentEndPopup, tournamentEndWin, tournamentEndOver);
+    m.remap(roundPassedTxt, rewardTournamentTxt, _TournamentManager);
 }
 
 void GameManager::StartNewTournament() {

@@ -191,11 +191,9 @@ void TournamentManager::remapReferences(const engine::CloneMap& m) {
                                  &roundRewardScreen_1, &roundRewardScreen_2, &roundRewardScreen_3,
                                  &roundRewardScreen_4, &currentRoundTitleTxt, &currentTargetTxt, &rewarRoundCountTxt})
         *t = m.map(*t);
-    for (engine::GameObject** o :
-         {&mainScreen, &noInternetPopup, &loader, &reward_1, &reward_2, &reward_3, &mark_1, &mark_2, &mark_3,
-          &tournamentRoundPopup, &round4Reward_1, &round4Reward_2, &round4Reward_3, &round4Reward_4,
-          &roundSkinReward_1, &roundSkinReward_2, &roundGemsReward, &finalSkinReward_1, &finalSkinReward_2,
-          &finalSkinReward_3, &finalGemsReward, &continueRoundBtn})
-        *o = m.map(*o);
+    m.remap(mainScreen, noInternetPopup, loader, reward_1, reward_2, reward_3, mark_1, mark_2, mark_3,
+            tournamentRoundPopup, round4Reward_1, round4Reward_2, round4Reward_3, round4Reward_4, roundSkinReward_1,
+            roundSkinReward_2, roundGemsReward, finalSkinReward_1, finalSkinReward_2, finalSkinReward_3,
+            finalGemsReward, continueRoundBtn);
     _SkinManager = m.map(_SkinManager);
 }

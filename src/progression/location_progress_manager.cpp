@@ -16,13 +16,7 @@ void Play(const char* sound) {
 }  // namespace
 
 void LocationProgressManager::remapReferences(const engine::CloneMap& m) {
-    progressBar = m.map(progressBar);
-    loc_1 = m.map(loc_1);
-    loc_2 = m.map(loc_2);
-    fxLoc = m.map(fxLoc);
-    closeButton = m.map(closeButton);
-    locName_1 = m.map(locName_1);
-    locName_2 = m.map(locName_2);
+    m.remap(progressBar, loc_1, loc_2, fxLoc, closeButton, locName_1, locName_2);
 }
 
 void LocationProgressManager::ShowProgress() {

@@ -140,11 +140,9 @@ const char* SkinGridItem::State() const {
 }
 
 void SkinGridItem::remapReferences(const engine::CloneMap& m) {
-    coinTxt = m.map(coinTxt);
-    levelTxt = m.map(levelTxt);
-    for (engine::GameObject** o : {&useBtn, &cancelBtn, &buyBtn, &adsBtn, &lockedBtn, &lockedAdsBtn, &lockedTornament,
-                                   &youtube, &facebook, &twitter, &uniqueText})
-        *o = m.map(*o);
+    m.remap(coinTxt, levelTxt);
+    m.remap(useBtn, cancelBtn, buyBtn, adsBtn, lockedBtn, lockedAdsBtn, lockedTornament, youtube, facebook, twitter,
+            uniqueText);
     for (engine::ui::Image** i : {&kafa, &boynuz1, &boynuz2, &govde1, &govde2, &govde3, &govde4, &kuyruk, &panel})
         *i = m.map(*i);
 }

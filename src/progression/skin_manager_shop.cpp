@@ -179,9 +179,5 @@ nlohmann::ordered_json SkinManager::DumpShop() {
 }
 
 void SkinManager::remapReferences(const engine::CloneMap& m) {
-    skinGridTemplate = m.map(skinGridTemplate);
-    premiumSkinGrid = m.map(premiumSkinGrid);
-    veteranSkinGrid = m.map(veteranSkinGrid);
-    uniqueSkinGrid = m.map(uniqueSkinGrid);
-    adsSkinGrid = m.map(adsSkinGrid);
+    m.remap(skinGridTemplate, premiumSkinGrid, veteranSkinGrid, uniqueSkinGrid, adsSkinGrid);
 }

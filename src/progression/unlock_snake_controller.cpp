@@ -191,9 +191,6 @@ nlohmann::ordered_json UnlockSnakeController::Dump() {
 }
 
 void UnlockSnakeController::remapReferences(const engine::CloneMap& m) {
-    UnlockSnake = m.map(UnlockSnake);
-    Countertext = m.map(Countertext);
-    offerPopup = m.map(offerPopup);
-    rewardPopup = m.map(rewardPopup);
+    m.remap(UnlockSnake, Countertext, offerPopup, rewardPopup);
     for (engine::ui::Image** i : {&head, &body1, &body2, &body3, &body4, &tail, &jaw1, &jaw2}) *i = m.map(*i);
 }

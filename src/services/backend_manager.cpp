@@ -226,11 +226,8 @@ void BackendManager::UpdateName(const std::string&) {
 
 void BackendManager::remapReferences(const engine::CloneMap& m) {
     inputName = m.map(inputName);
-    for (auto*& b : loginItems) b = m.map(b);
-    for (auto*& b : logoutItems) b = m.map(b);
-    loaderName = m.map(loaderName);
-    leaderboardPanel = m.map(leaderboardPanel);
-    loadingLeaderboard = m.map(loadingLeaderboard);
-    titleRating = m.map(titleRating);
-    for (auto*& r : lstLeader) r = m.map(r);
+    m.remapEach(loginItems);
+    m.remapEach(logoutItems);
+    m.remap(loaderName, leaderboardPanel, loadingLeaderboard, titleRating);
+    m.remapEach(lstLeader);
 }

@@ -19,9 +19,5 @@ void UILeaderboardItem::AssignValues(const std::string& countryCode, int rank, c
 }
 
 void UILeaderboardItem::remapReferences(const engine::CloneMap& m) {
-    countryFlag = m.map(countryFlag);
-    txtName = m.map(txtName);
-    txtScore = m.map(txtScore);
-    txtRank = m.map(txtRank);
-    bgImage = m.map(bgImage);
+    m.remap(countryFlag, txtName, txtScore, txtRank, bgImage);
 }
