@@ -9,6 +9,7 @@
 #include "progression/skin_manager.h"
 #include "progression/xp_manager.h"
 #include "ui/audio_manager.h"
+#include "ui/game_clock.h"
 #include "ui/gui_manager.h"
 #include "ui/vibration_manager.h"
 
@@ -36,6 +37,8 @@ void SetCameraSize(float size) {
     if (!cam) cam = engine::Camera::main();
     if (cam) cam->orthographicSize = size;
 }
+
+void NormalSpeed() { game_clock::Refresh(); }
 
 void ShowScore(int score) {
     if (GUiManager* g = gui()) setNumber(g->scoreInGameTxt, score);

@@ -17,6 +17,9 @@ void ShowSkull();
 void LeftPlayerBRCount();
 void SetCameraSize(float size);  // the game camera's orthographic size
 
+// The time scale back to normal speed, unless a pause holds the game.
+void NormalSpeed();
+
 // Display.
 void ShowScore(int score);       // guiManager.scoreInGameTxt
 void ShowMaxScore(int maxScore); // guiManager.maxScoreInGameTxt

@@ -262,7 +262,7 @@ void Player::Earn(float value) {
 }
 
 void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
-    engine::Time::setTimeScale(1);
+    arena_links::NormalSpeed();
     PlaceQueuedBody();
     int n = int(bodyParts.size());
     if (eatenPartIndex < 0 || eatenPartIndex >= n) return;

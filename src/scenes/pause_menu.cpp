@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/resources.h"
 #include "scenes/ui_kit.h"
+#include "ui/game_clock.h"
 #include "ui/gui_manager.h"
 #include "ui/settings_manager.h"
 #include "ui/switch_mirror.h"
@@ -125,6 +126,7 @@ void buildPauseMenu(World& w, GameObject* hud, GUiManager* gui) {
     fit->quit = quit->gameObject();
     fit->withQuit = 770;
     fit->withoutQuit = 640;
+    p->AddComponent<ClockHold>()->holder = game_clock::Holder::PauseMenu;
     gui->pauseMenu = p;
     p->SetActive(false);
 }

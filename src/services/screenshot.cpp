@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/screen_capture.h"
+#include "ui/game_clock.h"
 
 namespace {
 int LocalSecond() {
@@ -26,7 +27,9 @@ void Screenshot::Awake() {
 }
 
 void Screenshot::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    game_clock::Hold(game_clock::Holder::Diagnostic, false);
 }
 
 std::string Screenshot::FileName(int counter, int width, int height, int second) {
@@ -39,8 +42,8 @@ std::string Screenshot::Folder() { return engine::ScreenCapture::folder(); }
 void Screenshot::Update() {
     engine::World& w = engine::World::get();
     if (w.keyDown("Z")) {
-        w.setTimeScale(paused ? 1.0f : 0.0f);
         paused = !paused;
+        game_clock::Hold(game_clock::Holder::Diagnostic, paused);  // the pause menu may hold it too
     }
     if (w.keyDown("Return") || w.keyDown("Keypad Enter")) {
         ++counter;

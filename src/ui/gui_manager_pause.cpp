@@ -30,18 +30,15 @@ bool GUiManager::IsPaused() const { return Shown(pauseMenu); }
 void GUiManager::PauseGame() {
     if (!CanPause()) return;
     engine::setActive(quitBtn, !Params::isTournament);
-    engine::setActive(pauseMenu, true);
-    engine::Time::setTimeScale(0);
+    engine::setActive(pauseMenu, true);  // its ClockHold stops the game
 }
 
 void GUiManager::ResumeGame() {
     engine::setActive(pauseMenu, false);
-    engine::Time::setTimeScale(1);
 }
 
 void GUiManager::Quit() {
     engine::setActive(pauseMenu, false);
-    engine::Time::setTimeScale(1);
     // The player's snake dies at its next update and the usual game over follows.
     Params::isQuit = true;
 }

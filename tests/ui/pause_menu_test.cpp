@@ -11,6 +11,7 @@
 #include "economy_fixture.h"
 #include "match/match_dump.h"
 #include "match/tournament_manager.h"
+#include "services/screenshot.h"
 #include "ui/gui_manager.h"
 
 using namespace economy_test;
@@ -297,4 +298,60 @@ TEST(PauseMenu, GoingToTheBackgroundPausesARunningMatch) {
     m.world->enqueueMainThread(hooks.appAway);  // and back, and away again: still paused
     m.step();
     EXPECT_TRUE(Paused(m));
+}
+
+// The pause menu and the diagnostic pause (Z) each hold the game on their own: it runs only
+// when neither holds it, whichever lets go first; a cut (M, quit) restarts nothing that a
+// pause still holds.
+TEST(PauseMenu, TheMenuAndTheDiagnosticPauseEachHoldTheGame) {
+    struct Step {
+        const char* action;  // "Z", "Escape" (opens or closes the menu), "resume", "quit" or "M"
+        bool menu;           // the menu shows after it
+        bool runs;           // the game clock moves after it
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"Z under the menu, twice", {{"Escape", true, false}, {"Z", true, false}, {"Z", true, false}, {"resume", false, true}}},
+        {"Z, then the menu, Z lets go first",
+         {{"Z", false, false}, {"Escape", true, false}, {"Z", true, false}, {"Escape", false, true}}},
+        {"Z, then the menu, the menu lets go first",
+         {{"Z", false, false}, {"Escape", true, false}, {"resume", false, false}, {"Z", false, true}}},
+        {"the menu, then Z, the menu lets go first",
+         {{"Escape", true, false}, {"Z", true, false}, {"Escape", false, false}, {"Z", false, true}}},
+        // M cuts the player's snake (the first in the list): its game over hides the HUD
+        // with the menu, and the game runs on to its end screens.
+        {"a cut under the menu", {{"Escape", true, false}, {"M", false, true}}},
+        {"a cut under Z", {{"Z", false, false}, {"M", false, false}, {"Z", false, true}}},
+        {"quit under Z", {{"Z", false, false}, {"Escape", true, false}, {"quit", false, false}, {"Z", false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchWorld m;
+        m.step(2);
+        m.startQuickMatch();
+        ASSERT_FALSE(Screenshot::instance->paused);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.action);
+            const std::string a = s.action;
+            if (a == "resume") {
+                ASSERT_TRUE(m.press(kResume));
+            } else if (a == "quit") {
+                ASSERT_TRUE(m.press(kQuit));
+            } else {
+                m.world->pressKey(a);
+                m.step();
+            }
+            EXPECT_EQ(Paused(m), s.menu);
+            EXPECT_EQ(dumpGame()["pause"]["pauseMenu"], s.menu);
+            EXPECT_EQ(m.world->timeScale(), s.runs ? 1.0f : 0.0f);
+            const double t = m.world->time();
+            m.step(5);
+            if (s.runs)
+                EXPECT_GT(m.world->time(), t);
+            else
+                EXPECT_EQ(m.world->time(), t);
+        }
+    }
 }
