@@ -81,7 +81,7 @@ void BuildLevelReached(World& w, GameObject* canvas, GameObject* camera, GUiMana
     gui->reachedXpLevelText = Label(w, window, "Level", "1", 90, palette::text, {0.5f, 0}, {0, 225}, {300, 120});
     gui->reachedXpLevelText->outline = Color(0, 0, 0, 0.8f);
 
-    GameObject* reward = Node(w, Tr("Reward"), window);
+    GameObject* reward = Node(w, "Reward", window);
     Place(reward, {0.5f, 0}, {0, 385}, {420, 90});
     Panel(reward, palette::panel);
     Picture(w, reward, "Coin", Art("circle"), {0, 0.5f}, {30, 0}, {60, 60})->setColor(palette::gold);

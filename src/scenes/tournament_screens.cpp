@@ -58,7 +58,7 @@ void BuildMainScreen(World& w, GameObject* canvas, GameManager* gm, TournamentMa
               {0, 80}, {310, 110});
         Label(w, card, "TargetCaption", Tr("kills"), 36, palette::caption, {0.5f, 0}, {0, 185}, {310, 45});
         if (round < TournamentManager::kRounds) {
-            Coins(w, card, Tr("Reward"), std::to_string(TournamentManager::RewardOf(round)), {0.5f, 1}, {0, -40});
+            Coins(w, card, "Reward", std::to_string(TournamentManager::RewardOf(round)), {0.5f, 1}, {0, -40});
         } else {
             // One final reward per number of wins so far: skins 2, 3 and 5, then coins.
             tm->round4Reward_1 = SkinReward(w, card, "FinalReward1", 2, {0.5f, 1}, {0, -20});
@@ -102,7 +102,7 @@ void BuildRoundPopup(World& w, GameObject* canvas, GameManager* gm, TournamentMa
         GameObject* card = RoundCard(w, window, round, 340, titles[i]);
         if (round < TournamentManager::kRounds) {
             *marks[i] = Picture(w, card, "Mark", Art("check"), {0.5f, 0.5f}, {0, 20}, {150, 150})->gameObject();
-            *rewards[i] = Coins(w, card, Tr("Reward"), std::to_string(TournamentManager::RewardOf(round)),
+            *rewards[i] = Coins(w, card, "Reward", std::to_string(TournamentManager::RewardOf(round)),
                                 {0.5f, 0.5f}, {0, 20});
         } else {
             tm->roundSkinReward_1 = SkinReward(w, card, "SkinReward1", 2, {0.5f, 0.5f}, {0, 30});

@@ -116,11 +116,30 @@ TEST_P(EveryScreen, IsKnownAndOnlyTheMenuAndTheLoadingPanelShowAtStart) {
     }
 }
 
-TEST_P(EveryScreen, PathsAreUniqueAndEveryControlHasAnOperation) {
-    ScreensWorld m(language(), FarAlongProfile);
+// The far-along menu with the review card up: every object the scene builds on start-up.
+std::unique_ptr<ScreensWorld> WithTheReviewCard(const std::string& language) {
+    auto m = std::make_unique<ScreensWorld>(language, FarAlongProfile);
     Prefs::SetInt("battleCount", 3);  // the menu asks for the review card
-    m.world->loadSceneNow("main");
-    ASSERT_TRUE(m.stepUntil([&] { return m.shown("ReviewCard/ReviewPopup"); }, 10));
+    m->world->loadSceneNow("main");
+    EXPECT_TRUE(m->stepUntil([&] { return m->shown("ReviewCard/ReviewPopup"); }, 10));
+    return m;
+}
+
+// The path of every object in the scene, shown or hidden.
+std::set<std::string> ScenePaths(const engine::World& w) {
+    std::set<std::string> paths;
+    auto walk = [&](auto& self, GameObject* o) -> void {
+        if (o->isDestroyed()) return;
+        paths.insert(o->path());
+        for (const auto& c : o->children()) self(self, c.get());
+    };
+    for (const auto& r : w.roots()) walk(walk, r.get());
+    return paths;
+}
+
+TEST_P(EveryScreen, PathsAreUniqueAndEveryControlHasAnOperation) {
+    std::unique_ptr<ScreensWorld> world = WithTheReviewCard(language());
+    ScreensWorld& m = *world;
 
     std::map<std::string, int> paths;
     int controls = 0;
@@ -140,11 +159,26 @@ TEST_P(EveryScreen, PathsAreUniqueAndEveryControlHasAnOperation) {
     EXPECT_GT(controls, 100);
 }
 
+// Scripts and tests find objects by path: no name may follow the language.
+TEST_P(EveryScreen, PathsAreTheSameAsInEnglish) {
+    if (language() == "English") GTEST_SKIP() << "the reference";
+    std::set<std::string> english, here;
+    {
+        std::unique_ptr<ScreensWorld> m = WithTheReviewCard("English");
+        english = ScenePaths(*m->world);
+    }
+    {
+        std::unique_ptr<ScreensWorld> m = WithTheReviewCard(language());
+        here = ScenePaths(*m->world);
+    }
+    ASSERT_GT(english.size(), 500u);
+    for (const std::string& p : english) EXPECT_EQ(here.count(p), 1u) << p << " is missing in " << language();
+    for (const std::string& p : here) EXPECT_EQ(english.count(p), 1u) << p << " is not in English";
+}
+
 TEST_P(EveryScreen, EveryLabelFitsItsBoxAsBuilt) {
-    ScreensWorld m(language(), FarAlongProfile);
-    Prefs::SetInt("battleCount", 3);
-    m.world->loadSceneNow("main");
-    ASSERT_TRUE(m.stepUntil([&] { return m.shown("ReviewCard/ReviewPopup"); }, 10));
+    std::unique_ptr<ScreensWorld> world = WithTheReviewCard(language());
+    ScreensWorld& m = *world;
     label_fit::Meter meter;
     ASSERT_TRUE(meter.ok());
     FitReport report;
