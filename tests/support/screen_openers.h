@@ -7,6 +7,7 @@
 
 #include "match/match_fixture.h"
 #include "progression/unlock_snake_controller.h"
+#include "support/play_world.h"
 #include "support/screen_geometry.h"
 #include "ui/gui_manager.h"
 
@@ -82,15 +83,39 @@ inline bool OpenScreen(match_test::MatchWorld& m, const std::string& name) {
     return true;
 }
 
-// A profile past its first match at level 3 (every menu control shown, both locked modes
-// open), started on the menu past its loading panel.
+// A profile past its first match at level 3: every menu control shown, both locked modes open.
+inline void MenuProfile(const std::string& language) {
+    engine::Localization::setLanguage(language);
+    Prefs::SetInt("currentXpLevel", 3);
+    Prefs::SetInt("battleCount", 1);
+}
+
+// That profile, started on the menu past its loading panel.
 inline std::unique_ptr<match_test::MatchWorld> MenuWorld(const std::string& language = "English") {
-    auto m = std::make_unique<match_test::MatchWorld>(20240611, [&] {
-        engine::Localization::setLanguage(language);
-        Prefs::SetInt("currentXpLevel", 3);
-        Prefs::SetInt("battleCount", 1);
-    });
+    auto m = std::make_unique<match_test::MatchWorld>(20240611, [&] { MenuProfile(language); });
     m->step(200);
+    return m;
+}
+
+// The HUD of each mode with the panels of its own, started from the menu as a player does.
+struct HudMode {
+    const char* name;
+    void (play_test::PlayWorld::*start)();
+    const char* panel;  // shown only in this mode
+};
+inline constexpr HudMode kHudModes[] = {
+    {"QuickMatch", &play_test::PlayWorld::startQuickMatch, "Canvas/HUD/PanelClassic/Leaderboard"},
+    {"BattleRoyale", &play_test::PlayWorld::startBattleRoyale, "Canvas/HUD/PanelBR"},
+    {"Tournament", &play_test::PlayWorld::startTournament, "Canvas/HUD/TournamentUI"},
+};
+
+// The mode's match running on a screen of the aspect.
+inline std::unique_ptr<play_test::PlayWorld> HudWorld(const HudMode& mode, const Aspect& a,
+                                                      const std::string& language = "English") {
+    auto m = std::make_unique<play_test::PlayWorld>([&] { MenuProfile(language); });
+    m->step(200);
+    engine::ui::Canvas::setScreenSize(float(a.width), float(a.height));
+    ((*m).*mode.start)();
     return m;
 }
 

@@ -21,20 +21,27 @@ bool ShootLanguage(const std::string& language, const std::filesystem::path& fol
         for (engine::GameObject* s : AllScreens(*m->world)) names.push_back(s->name);
     }
     bool ok = true;
+    auto shoot = [&](engine::World& w, const Aspect& a, const std::string& screen) {
+        std::string name = language + "_" + a.name + "_" + screen + ".png";
+        std::string error;
+        if (!engine::sdl::renderToFile(w, a.width, a.height, (folder / name).string(), error)) {
+            std::cerr << name << ": " << error << "\n";
+            ok = false;
+        }
+    };
     for (const Aspect& a : kAspects) {
         for (const std::string& screen : names) {
             // One fresh scene per screen: what a player sees when it opens on the menu.
             auto m = MenuWorld(language);
             engine::ui::Canvas::setScreenSize(float(a.width), float(a.height));
             OpenScreen(*m, screen);
-            std::string name = language + "_" + a.name + "_" + screen + ".png";
-            std::string error;
-            if (!engine::sdl::renderToFile(*m->world, a.width, a.height, (folder / name).string(), error)) {
-                std::cerr << name << ": " << error << "\n";
-                ok = false;
-            }
+            shoot(*m->world, a, screen);
         }
-        std::cout << language << " " << a.name << ": " << names.size() << " screens\n";
+        for (const HudMode& mode : kHudModes) {
+            auto m = HudWorld(mode, a, language);
+            shoot(*m->world, a, std::string("HUD_") + mode.name);
+        }
+        std::cout << language << " " << a.name << ": " << names.size() + std::size(kHudModes) << " screens\n";
     }
     return ok;
 }

@@ -2,6 +2,7 @@
 // nothing it shows runs off the screen, and no two of its controls cover each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,25 @@ struct ScreenLayout : ::testing::TestWithParam<Aspect> {
     }
 };
 
+// Nothing the screen shows leaves the screen, and no two of its controls cover each other.
+void ExpectFitsAndNothingCovers(engine::GameObject* screen) {
+    const engine::Vec2 size = engine::ui::Canvas::size();
+    const engine::ui::Rect whole{0, 0, size.x, size.y};
+    const std::vector<Box> boxes = ScreenBoxes(screen);
+    for (const Box& b : boxes) {
+        EXPECT_TRUE(Inside(b.rect, whole))
+            << PathOf(b.object) << " at " << Describe(b.rect) << " leaves the " << Describe(whole) << " screen";
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &p = boxes[i], &q = boxes[j];
+            if (!p.control || !q.control || IsAncestor(p.object, q.object) || IsAncestor(q.object, p.object))
+                continue;
+            EXPECT_FALSE(Overlap(p.rect, q.rect)) << PathOf(p.object) << " " << Describe(p.rect) << " covers "
+                                                  << PathOf(q.object) << " " << Describe(q.rect);
+        }
+}
+
 TEST_P(ScreenLayout, EveryScreenFitsAndNoControlsCoverEachOther) {
     const Aspect a = GetParam();
     const std::vector<std::string> names = ScreenNames();
@@ -38,22 +58,42 @@ TEST_P(ScreenLayout, EveryScreenFitsAndNoControlsCoverEachOther) {
         for (engine::GameObject* s : AllScreens(*m->world))
             if (s->name == name) screen = s;
         ASSERT_TRUE(screen && screen->activeInHierarchy()) << "did not open";
+        ExpectFitsAndNothingCovers(screen);
+    }
+}
 
-        const engine::Vec2 size = engine::ui::Canvas::size();
-        const engine::ui::Rect whole{0, 0, size.x, size.y};
-        const std::vector<Box> boxes = ScreenBoxes(screen);
-        for (const Box& b : boxes) {
-            EXPECT_TRUE(Inside(b.rect, whole))
-                << PathOf(b.object) << " at " << Describe(b.rect) << " leaves the " << Describe(whole) << " screen";
-        }
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const Box &p = boxes[i], &q = boxes[j];
-                if (!p.control || !q.control || IsAncestor(p.object, q.object) || IsAncestor(q.object, p.object))
-                    continue;
-                EXPECT_FALSE(Overlap(p.rect, q.rect)) << PathOf(p.object) << " " << Describe(p.rect) << " covers "
-                                                      << PathOf(q.object) << " " << Describe(q.rect);
+// The HUD of each mode, with its own panels: the ranking and the timer of a quick match, the
+// opponents left in a battle royale, the round and the kills of a tournament.
+TEST_P(ScreenLayout, TheHudOfEveryModeFitsAndItsPiecesSitSideBySide) {
+    for (const HudMode& mode : kHudModes) {
+        SCOPED_TRACE(std::string(GetParam().name) + " " + mode.name);
+        auto m = HudWorld(mode, GetParam());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(m->shown(mode.panel)) << mode.panel;
+        engine::GameObject* hud = m->find("Canvas/HUD");
+        ASSERT_TRUE(hud && hud->activeInHierarchy());
+        ExpectFitsAndNothingCovers(hud);
+        // The HUD's pieces (score, timer, round, ranking, boosters ...) sit side by side over
+        // the arena: no piece covers another. A piece is the outermost object under the HUD
+        // that does not span the whole screen, the joysticks' touch areas (half the screen
+        // each) aside: what they draw is a piece of its own.
+        const engine::ui::Rect whole = hud->GetComponent<engine::ui::RectTransform>()->rect();
+        std::vector<engine::GameObject*> pieces;
+        for (const Box& b : ScreenBoxes(hud)) {
+            engine::GameObject* piece = nullptr;
+            for (engine::GameObject* o = b.object; o && o != hud; o = o->parentObject()) {
+                auto* rt = o->GetComponent<engine::ui::RectTransform>();
+                const bool touchArea = o->GetComponent<MoveJoystick>() || o->GetComponent<FireJoystick>();
+                if (rt && !touchArea && !Inside(whole, rt->rect())) piece = o;
             }
+            if (piece && std::find(pieces.begin(), pieces.end(), piece) == pieces.end()) pieces.push_back(piece);
+        }
+        auto rectOf = [](engine::GameObject* o) { return o->GetComponent<engine::ui::RectTransform>()->rect(); };
+        for (size_t i = 0; i < pieces.size(); ++i)
+            for (size_t j = i + 1; j < pieces.size(); ++j)
+                EXPECT_FALSE(Overlap(rectOf(pieces[i]), rectOf(pieces[j])))
+                    << PathOf(pieces[i]) << " " << Describe(rectOf(pieces[i])) << " covers " << PathOf(pieces[j]) << " "
+                    << Describe(rectOf(pieces[j]));
     }
 }
 
