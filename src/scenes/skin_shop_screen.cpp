@@ -19,6 +19,8 @@ namespace {
 
 constexpr Vec2 kCardSize{400, 700};
 constexpr float kGridHeight = 732;
+constexpr float kTabsTop = 150;
+constexpr float kTabsHeight = 90;
 constexpr Color kCardPanel = Color::rgb(0x1d4262, 0.92f);
 constexpr Color kUniquePanel = Color::rgb(0x4a2f6b, 0.92f);
 constexpr Color kWorn = Color::rgb(0xe0a526);
@@ -162,12 +164,13 @@ void buildSkinShop(World& w, GameObject* menu, GameObject* canvas, GUiManager* g
     for (const FamilyTab& t : kTabs) {
         int i = int(t.type);
         tabs.push_back(MakeButton(w, screen, std::string(t.name) + "Tab", Tr(t.caption), {0.5f, 0},
-                                  {(float(i) - 1.5f) * 400, 150}, {380, 90}, palette::action, palette::actionPressed));
+                                  {(float(i) - 1.5f) * 400, kTabsTop}, {380, kTabsHeight}, palette::action,
+                                  palette::actionPressed));
+        // Centred in the room between the tabs and the bottom of the screen, whatever its height.
         GameObject* view = Node(w, std::string(t.name) + "Grid", screen);
-        Span(view, {0, 0}, {1, 0});
+        Span(view, {0, 0.5f}, {1, 0.5f});
         auto* rect = view->GetComponent<ui::RectTransform>();
-        rect->pivot = {0.5f, 0};
-        rect->anchoredPosition = {0, 262};
+        rect->anchoredPosition = {0, (kTabsTop + kTabsHeight) / 2};
         rect->sizeDelta = {-80, kGridHeight + 20};
         auto* scroll = view->AddComponent<ui::ScrollRect>();
         scroll->color = Color(0, 0, 0, 0.15f);

@@ -97,6 +97,28 @@ TEST_P(ScreenLayout, TheHudOfEveryModeFitsAndItsPiecesSitSideBySide) {
     }
 }
 
+// The skin grid of each family in the middle of the room between the tabs and the bottom of
+// the screen: a tablet's taller screen leaves no empty band under it.
+TEST_P(ScreenLayout, TheSkinGridSitsInTheMiddleOfTheRoomUnderTheTabs) {
+    auto m = MenuWorld();
+    engine::ui::Canvas::setScreenSize(float(GetParam().width), float(GetParam().height));
+    ASSERT_TRUE(OpenScreen(*m, "SkinShop"));
+    auto rectAt = [&](const std::string& path) {
+        engine::GameObject* o = m->find("Canvas/SkinShop/" + path);
+        EXPECT_TRUE(o) << path;
+        return o ? o->GetComponent<engine::ui::RectTransform>()->rect() : engine::ui::Rect{};
+    };
+    const float bottom = engine::ui::Canvas::size().y;
+    for (const char* family : {"Premium", "Veteran", "Unique", "Ads"}) {
+        SCOPED_TRACE(family);
+        const engine::ui::Rect tab = rectAt(std::string(family) + "Tab");
+        const engine::ui::Rect grid = rectAt(std::string(family) + "Grid");
+        const float above = grid.y - (tab.y + tab.h), below = bottom - (grid.y + grid.h);
+        EXPECT_GT(above, 10.0f) << Describe(grid) << " under the tab " << Describe(tab);
+        EXPECT_NEAR(above, below, 1.0f) << Describe(grid) << " under the tab " << Describe(tab);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Aspects, ScreenLayout, ::testing::ValuesIn(kAspects),
                          [](const ::testing::TestParamInfo<Aspect>& i) {
                              std::string n = i.param.name;
