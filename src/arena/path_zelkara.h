@@ -15,6 +15,17 @@ class GameObject;
 // the same slots for ever; the ring doubles when the trail outgrows it.
 class PathZelkara {
 public:
+    // A point and the leg from it to the next older point, which never changes while both
+    // are on the trail: the body placement walks legs every frame, so their lengths and
+    // directions are worked out once, when the newer point is added (the same expressions
+    // as the walk's, hence the same values).
+    struct Node {
+        engine::Vec3 position;
+        float legLength2 = 0;  // (position - older).sqrMagnitude()
+        engine::Vec3 legDirection;  // older - position normalised (zero when at most 0.00001 long)
+        float legLength = 0;        // sqrt(legLength2)
+    };
+
     PathZelkara() : _ring(kStartCapacity), _mask(kStartCapacity - 1) {}
     PathZelkara(const PathZelkara&) = delete;
     PathZelkara& operator=(const PathZelkara&) = delete;
@@ -31,14 +42,16 @@ public:
     int pointCount() const { return _count; }
     bool empty() const { return _count == 0; }
     // Point k, 0 the newest; k < pointCount().
-    const engine::Vec3& point(int k) const { return _ring[(_newest - uint32_t(k)) & _mask]; }
+    const engine::Vec3& point(int k) const { return node(k).position; }
+    // Point k with its leg to point k + 1 (which exists when k + 1 < pointCount()).
+    const Node& node(int k) const { return _ring[(_newest - uint32_t(k)) & _mask]; }
     int capacity() const { return int(_ring.size()); }
 
 private:
     static constexpr uint32_t kStartCapacity = 64;
     void grow();
 
-    std::vector<engine::Vec3> _ring;
+    std::vector<Node> _ring;
     uint32_t _mask;
     uint32_t _newest = 0;  // slot of point 0
     int _count = 0;

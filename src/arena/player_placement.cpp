@@ -169,30 +169,28 @@ inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
         ts.add(to.x - pos.x, to.y - pos.y, to.z - pos.z);
         pos = to;
     } else {
-        // 2.2: walk the trail.
-        float r = g;
-        float stepLen2 = d2;  // the step just walked: prev to the cursor first
+        // 2.2: walk the trail. After the first step the part sits on a trail point, so each
+        // further step is a leg of the trail, whose length and direction the trail keeps.
+        ts.add(c.x - pos.x, c.y - pos.y, c.z - pos.z);
+        pos = c;
+        float r = g - std::sqrt(d2);
         for (;;) {
-            ts.add(c.x - pos.x, c.y - pos.y, c.z - pos.z);
-            pos = c;
-            r -= std::sqrt(stepLen2);
             if (cursor + 1 >= L.points) {
                 L.ranOut = true;
                 break;
             }
+            const PathZelkara::Node& leg = path.node(cursor);
             c = path.point(++cursor);
-            stepLen2 = (pos - c).sqrMagnitude();  // the part now sits on the previous cursor
-            if (!(r > 0 && stepLen2 < r * r)) break;
+            if (!(r > 0 && leg.legLength2 < r * r)) {
+                // r further along, towards the cursor, without turning.
+                pos = pos + leg.legDirection * r;
+                break;
+            }
+            ts.add(c.x - pos.x, c.y - pos.y, c.z - pos.z);
+            pos = c;
+            r -= leg.legLength;
         }
-        if (L.ranOut) {
-            pos = prev;
-        } else {
-            // r further along, towards the cursor, without turning.
-            engine::Vec3 u = c - pos;
-            const float m = std::sqrt(stepLen2);
-            u = m > 1e-5f ? engine::Vec3{u.x / m, u.y / m, u.z / m} : engine::Vec3{};
-            pos = pos + u * r;
-        }
+        if (L.ranOut) pos = prev;
     }
     part->_position = pos;
     L.prev = pos;

@@ -82,6 +82,31 @@ TEST(ArenaPath, RingReusesItsSlotsAndGrowsWithoutLosingPoints) {
     for (int k = 0; k < 10; ++k) EXPECT_EQ(path.point(grown + k), Vec3(float(50 * start - 1 - k), 0, 0)) << k;
 }
 
+// The walk of the body placement reads each leg from the trail instead of measuring it, so
+// a kept leg must be bit for bit what the walk would measure, through ring growth and cuts.
+TEST(ArenaPath, EachLegIsMeasuredFromItsTwoPoints) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> step(-1.5f, 1.5f);
+    PathZelkara path;
+    Vec3 p{50, 50, 0};
+    for (int i = 0; i < 700; ++i) {
+        p = p + Vec3{step(rng), step(rng), i % 5 == 0 ? step(rng) : 0};
+        path.addPointToHead(p);
+        if (i % 97 == 96) path.deletePoint(i % 13);
+        for (int k = 0; k + 1 < path.pointCount(); ++k) {
+            const PathZelkara::Node& n = path.node(k);
+            const Vec3 older = path.point(k + 1);
+            ASSERT_EQ(n.position, path.point(k));
+            ASSERT_EQ(std::bit_cast<uint32_t>(n.legLength2),
+                      std::bit_cast<uint32_t>((n.position - older).sqrMagnitude())) << i << " " << k;
+            ASSERT_EQ(std::bit_cast<uint32_t>(n.legLength),
+                      std::bit_cast<uint32_t>(std::sqrt((n.position - older).sqrMagnitude()))) << i << " " << k;
+            ASSERT_EQ(n.legDirection, (older - n.position).normalized()) << i << " " << k;
+        }
+    }
+    EXPECT_GT(path.capacity(), 64);
+}
+
 TEST(ArenaGameObj, ModIsFloorModulo) {
     EXPECT_FLOAT_EQ(GameObj::mod(-90, 360), 270);
     EXPECT_FLOAT_EQ(GameObj::mod(720, 360), 0);
