@@ -71,8 +71,9 @@ void CollisionSystem::BuildGrid() {
 }
 
 int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
-    int m = std::min(MaxCellIndex(), resolution - 1);
-    _maxSize = float(MaxCellIndex());
+    const int M = MaxCellIndex();
+    int m = std::min(M, resolution - 1);
+    _maxSize = float(M);
     int i = std::clamp(int(position.x), 0, m);
     int j = std::clamp(int(position.y), 0, m);
     return i + resolution * j;
@@ -212,27 +213,30 @@ int CollisionSystem::castCheck(int i, int j, int id) const {
     return pid == id ? -1 : pid;
 }
 
-ColResult CollisionSystem::rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster,
-                                   float step) {
+ColResult CollisionSystem::rayHit(engine::Vec2 start, engine::Vec2 direction, int maxDistance, int casterID,
+                                  float step) const {
     const engine::Vec2 dir = engine::normalized(direction);
     const engine::Vec2 delta = dir * step;
     const float max2 = float(maxDistance) * float(maxDistance);
-    const int casterID = caster ? caster->playerID : 0;
     int steps = 0;
     engine::Vec2 probe = start;
     for (;;) {
         probe += delta;
         int res = castCheck(arena_math::RoundHalfEven(probe.x), arena_math::RoundHalfEven(probe.y), casterID);
-        if (res != -1) {
-            if (caster) caster->PlayBoynuzAnimation();
-            return ColResult{res, steps, 0, 0};
-        }
+        if (res != -1) return ColResult{res, steps, 0, 0};
         ++steps;
         // A zero direction would probe the same cell for ever: it is tested once.
         if (delta.x == 0 && delta.y == 0) break;
         if ((probe - start).sqrMagnitude() > max2) break;
     }
     return ColResult{-1, maxDistance, 0, 0};
+}
+
+ColResult CollisionSystem::rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster,
+                                   float step) {
+    const ColResult hit = rayHit(start, direction, maxDistance, caster ? caster->playerID : 0, step);
+    if (hit.playerID != -1 && caster) caster->PlayBoynuzAnimation();
+    return hit;
 }
 
 ColResult CollisionSystem::RayCastForPlayers(engine::Vec2 start, engine::Vec2 direction, int maxDistance,
@@ -242,6 +246,102 @@ ColResult CollisionSystem::RayCastForPlayers(engine::Vec2 start, engine::Vec2 di
 
 ColResult CollisionSystem::RayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster) {
     return rayCast(start, direction, maxDistance, caster, 1.0f);
+}
+
+// ---------------------------------------------------------------- planned rays
+
+namespace {
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+bool AnyLane(I4 m) {
+    uint64_t h[2];
+    __builtin_memcpy(h, &m, sizeof h);
+    return (h[0] | h[1]) != 0;
+}
+
+// arena_math::RoundHalfEven in each lane, as a float. Beyond 2^22 in size (and for NaN) it
+// differs from the exact rounding, but lands outside the grid as that does.
+F4 RoundLanes(F4 v) {
+    const F4 b = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};
+    return (v + b) - b;
+}
+}  // namespace
+
+void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
+    const size_t n = snakes.size();
+    _rayStride = (n + 3) & ~size_t(3);
+    if (_rayCells.size() < size_t(kRayProbes) * _rayStride) _rayCells.resize(size_t(kRayProbes) * _rayStride);
+    if (_rayProbes.size() < _rayStride) _rayProbes.resize(_rayStride);
+    if (_rayStarts.size() < _rayStride) _rayStarts.resize(_rayStride);
+    if (resolution > 4096) {  // beyond what the float cell indices below hold exactly
+        std::fill(_rayProbes.begin(), _rayProbes.end(), kCastAlone);
+        return;
+    }
+    // The start and the step of each ray, as RayCastForPlayers finds them; a lane without a
+    // snake gets no probe.
+    const float step = 0.5f, max2 = 4.0f * 4.0f;
+    for (size_t s = 0; s < _rayStride; ++s) {
+        const Player* S = s < n ? snakes[s] : nullptr;
+        RayStart& r = _rayStarts[s];
+        if (!S || !S->head) {
+            r = RayStart{};
+            continue;
+        }
+        const engine::Vec2 start = S->head->Position().xy();
+        const engine::Vec2 delta = engine::normalized(S->direction().xy()) * step;
+        r = RayStart{start.x, start.y, delta.x, delta.y, -1};
+    }
+    // Cell indices are worked out in floats, exact below 2^24.
+    const float res = float(resolution), last = float(resolution - 1);
+    for (size_t g = 0; g < _rayStride; g += 4) {
+        const RayStart* r = &_rayStarts[g];
+        const F4 x0 = {r[0].x, r[1].x, r[2].x, r[3].x}, y0 = {r[0].y, r[1].y, r[2].y, r[3].y};
+        const F4 ddx = {r[0].dx, r[1].dx, r[2].dx, r[3].dx}, ddy = {r[0].dy, r[1].dy, r[2].dy, r[3].dy};
+        I4 active = {r[0].live, r[1].live, r[2].live, r[3].live};
+        const I4 still = (ddx == 0.0f) & (ddy == 0.0f);  // a zero direction probes once
+        F4 px = x0, py = y0;
+        I4 probes = {};
+        for (int k = 0; k < kRayProbes && AnyLane(active); ++k) {
+            px += ddx;
+            py += ddy;
+            const F4 ix = RoundLanes(px), iy = RoundLanes(py);
+            const I4 in = (ix >= 0.0f) & (ix <= last) & (iy >= 0.0f) & (iy <= last);  // false for NaN
+            const I4 cell = __builtin_convertvector((F4)((I4)(iy * res + ix) & in), I4) | ~in;
+            __builtin_memcpy(&_rayCells[size_t(k) * _rayStride + g], &cell, sizeof cell);
+            probes -= active;
+            const F4 ex = px - x0, ey = py - y0;
+            active &= in & ~still & (ex * ex + ey * ey <= max2);
+        }
+        for (size_t l = 0; l < 4; ++l) _rayProbes[g + l] = active[l] ? kCastAlone : uint8_t(probes[l]);
+    }
+}
+
+ColResult CollisionSystem::plannedRay(size_t snake, int casterID, engine::Vec2 start, engine::Vec2 direction) const {
+    const uint8_t probes = _rayProbes[snake];
+    if (probes == kCastAlone) return rayHit(start, direction, 4, casterID, 0.5f);
+    const int32_t* cells = _rayCells.data() + snake;
+    const Top* top = _cells.empty() ? nullptr : _top.data();
+    for (int k = 0; k < probes; ++k) {
+        const int32_t cell = cells[size_t(k) * _rayStride];
+        // castCheck of the cell: the border reads 0, the caster's own entry -1.
+        int pid = 0;
+        if (cell >= 0) {
+            pid = top ? top[cell].id : -1;
+            if (pid == casterID) pid = -1;
+        }
+        if (pid != -1) return ColResult{pid, k, 0, 0};
+    }
+    return ColResult{-1, 4, 0, 0};
+}
+
+std::vector<ColResult> CollisionSystem::contactRays(const std::vector<Player*>& snakes) {
+    planContactRays(snakes);
+    std::vector<ColResult> out(snakes.size());
+    for (size_t s = 0; s < snakes.size(); ++s)
+        if (snakes[s] && snakes[s]->head)
+            out[s] = plannedRay(s, snakes[s]->playerID, snakes[s]->head->Position().xy(), snakes[s]->direction().xy());
+    return out;
 }
 
 // ---------------------------------------------------------------- the two passes
@@ -279,12 +379,14 @@ Player* CollisionSystem::snakeWithID(int id) const {
 void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) {
     const size_t count = snakes.size();
     fillIDTable(snakes);
+    planContactRays(snakes);
     for (size_t si = 0; si < count; ++si) {
         Player* S = snakes[si];
         if (!S || !S->head) continue;
         const engine::Vec3 headPos = S->head->Position();
         const engine::Vec3 dir = S->direction();
-        ColResult hit = RayCastForPlayers(headPos.xy(), dir.xy(), 4, S);
+        const ColResult hit = plannedRay(si, S->playerID, headPos.xy(), dir.xy());
+        if (hit.playerID != -1) S->PlayBoynuzAnimation();
         if (hit.playerID <= 0) continue;  // nothing, or the border: no snake has these IDs
         Player* V = snakeWithID(hit.playerID);
         if (!V || V->isUsingGhostBooster) continue;

@@ -95,6 +95,9 @@ public:
     int foodCount() const { return _foodCount; }          // food pellets in the grid
     int deadBodyCount() const { return _deadBodyCount; }  // dead-body entries in the grid
     int totalEntries() const { return _liveEntries; }
+    // The rays the contact pass casts for these snakes as the grid stands, with no horn
+    // animation and no cut (a default result for a missing snake).
+    std::vector<ColResult> contactRays(const std::vector<Player*>& snakes);
 
     // M: 149 in battle royale, else 99.
     static int MaxCellIndex();
@@ -137,6 +140,14 @@ private:
     // Takes every entry of the snake out of the cell, keeping the order of the rest.
     void removeSnakeEntries(size_t cell, int playerID);
     ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);
+    // What a ray meets; the horn animation is the caller's.
+    ColResult rayHit(engine::Vec2 start, engine::Vec2 direction, int maxDistance, int casterID, float step) const;
+    // The contact pass's ray casts in two halves. Where a ray's probes fall depends only on the
+    // snake's head and direction, which the pass never changes: they are worked out for every
+    // snake first, four at a time. The cells' tops are read as each snake's turn comes, so a
+    // cut earlier in the pass is seen as before.
+    void planContactRays(const std::vector<Player*>& snakes);
+    ColResult plannedRay(size_t snake, int casterID, engine::Vec2 start, engine::Vec2 direction) const;
     // The first snake of the list with that ID, through a small hash table filled per pass.
     Player* snakeWithID(int id) const;
     void fillIDTable(const std::vector<Player*>& snakes);
@@ -162,6 +173,18 @@ private:
         Player* snake;
     };
     std::vector<IDSlot> _byID;
+    // The planned rays: probe k of snake s is cell _rayCells[k * _rayStride + s] (-1 the
+    // border), of _rayProbes[s] probes; kCastAlone when they would not end within kRayProbes.
+    static constexpr int kRayProbes = 12;
+    static constexpr uint8_t kCastAlone = 0xff;
+    std::vector<int32_t> _rayCells;
+    std::vector<uint8_t> _rayProbes;
+    struct RayStart {
+        float x, y, dx, dy;
+        int32_t live;  // -1 for a snake's ray, 0 for an empty lane
+    };
+    std::vector<RayStart> _rayStarts;
+    size_t _rayStride = 0;
     uint32_t _seq = 0;
     int _foodCount = 0;
     int _deadBodyCount = 0;

@@ -155,6 +155,82 @@ TEST_F(ArenaGrid, RayStopsAtEntriesOfASnakeThatLeftTheList) {
     EXPECT_TRUE(S->boynuz1Anim->isPlaying());
 }
 
+// The contact pass works out every snake's probes before the first cut; its rays must be the
+// ones cast one by one: halves, the probe beyond maxDistance, borders, starts outside the
+// grid, zero and too-short directions, own entries and eatables on top, a missing snake.
+TEST_F(ArenaGrid, ContactPassRaysAreTheRaysCastOneByOne) {
+    Mode(GameMode::BattleRoyale);  // writes reach cell 149
+    std::mt19937 gen(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+    const struct {
+        Vec2 at, dir;
+    } fixed[] = {
+        {{2, 5}, {1, 0}},           {{10.25f, 10}, {1, 0}},         {{149.2f, 10}, {1, 0}},
+        {{40, 40}, {0, 0}},         {{40, 40}, {0.000007f, 0}},     {{-3, 50}, {1, 0}},
+        {{50, 151}, {0, -1}},       {{0.2f, 0.2f}, {-1, -1}},       {{5e6f, 3}, {-1, 0}},
+        {{99.7f, 99.7f}, {0.6f, 0.8f}}, {{147, 147}, {1, 1}},       {{20.5f, 30.5f}, {0, 2}},
+        {{75, 20}, {-3, 4}},
+    };
+    std::vector<Player*> list;
+    int id = 2;
+    for (const auto& f : fixed) {
+        list.push_back(Bot(id++, {f.at.x, f.at.y, 0}, {f.dir.x, f.dir.y, 0}, 20));
+        list.back()->head->SetPosition({f.at.x, f.at.y, 0});
+    }
+    list.push_back(nullptr);
+    while (list.size() < 43) {
+        Vec2 at{uniform(-2, 152), uniform(-2, 152)};
+        if (gen() % 4 == 0) at = {float(int(at.x)) + 0.5f, float(int(at.y))};  // on halves
+        const float angle = uniform(0, 6.2831853f);
+        list.push_back(Bot(id++, {at.x, at.y, 0}, {std::cos(angle), std::sin(angle), 0}, 20));
+        list.back()->head->SetPosition({at.x, at.y, 0});
+    }
+    // Entries of the casters and of snakes that are gone, some under a pellet.
+    for (int k = 0; k < 4000; ++k) {
+        const Vec2 at{uniform(0, 150), uniform(0, 150)};
+        if (gen() % 8 == 0)
+            Pellet({at.x, at.y, 0});
+        else
+            grid->AddBodyPart(2 + int(gen() % uint32_t(id)), 1, 0, at);
+    }
+    const std::vector<ColResult> planned = grid->contactRays(list);
+    ASSERT_EQ(planned.size(), list.size());
+    int hits = 0, borders = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        if (!list[k]) {
+            EXPECT_EQ(planned[k].playerID, -1);
+            continue;
+        }
+        const Player* S = list[k];
+        const ColResult one = grid->RayCastForPlayers(S->head->Position().xy(), S->direction().xy(), 4, list[k]);
+        EXPECT_EQ(planned[k].playerID, one.playerID) << "snake " << k;
+        EXPECT_EQ(planned[k].distance, one.distance) << "snake " << k;
+        EXPECT_EQ(planned[k].size, 0);
+        EXPECT_EQ(planned[k].index, 0);
+        hits += one.playerID > 0;
+        borders += one.playerID == 0;
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_GT(borders, 4);
+}
+
+// A cut lays the lost parts on their cells, which then read as empty: a snake later in the
+// same pass looks through them.
+TEST_F(ArenaGrid, LaterRaysOfThePassSeeTheCutsBeforeThem) {
+    BotSnake* S1 = Bot(2, {62.5f, 49.6f, 0}, {0, 1, 0});
+    BotSnake* S2 = Bot(5, {61.2f, 50.2f, 0}, {1, 0, 0});
+    BotSnake* V = Bot(3, {60, 50.5f, 0}, {1, 0, 0});
+    LayOut(V, {60, 50.5f, 0});
+    BotSnake* W = Bot(4, {61.5f, 50.2f, 0}, {0, -1, 0});
+    grid->AddBodyPart(3, 1, 0, {62.9f, 50.5f});  // V in cell (62, 50), the first probe of S1 and S2
+    grid->AddBodyPart(4, 1, 0, {65.5f, 50.5f});  // W three cells further along the ray of S2
+    grid->CheckPlayerCollisions({S1, S2, V, W});
+    EXPECT_EQ(V->partCount(), 4);  // cut once, by S1, at part 4 (x 62, in cell 62)
+    EXPECT_FALSE(V->isDead);
+    EXPECT_TRUE(W->isDead);  // S2's ray passed the parts S1 cut off and met W
+    EXPECT_TRUE(S2->boynuz1Anim->isPlaying());
+}
+
 TEST_F(ArenaGrid, HeadCutsTheFirstSmallerPartInReach) {
     BotSnake* V = Bot(3, {60, 50.5f, 0}, {1, 0, 0});
     LayOut(V, {60, 50.5f, 0});
