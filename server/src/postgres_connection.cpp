@@ -1,7 +1,7 @@
 #include <pqxx/pqxx>
 
 #include <map>
-#include <optional>
+#include <memory>
 
 #include "sql.h"
 
@@ -29,9 +29,14 @@ class PostgresConnection final : public SqlConnection {
     throw StoreError(std::string("postgresql: ") + e.what());
   }
 
-  void begin(bool) override {
+  void begin(bool write) override {
     try {
-      work_.emplace(connection_);
+      // A read is one statement, which runs in a transaction of its own: no BEGIN and COMMIT
+      // round trips.
+      if (write)
+        work_ = std::make_unique<pqxx::work>(connection_);
+      else
+        work_ = std::make_unique<pqxx::nontransaction>(connection_);
     } catch (const std::exception& e) {
       throw StoreError(std::string("postgresql: ") + e.what());
     }
@@ -95,7 +100,7 @@ class PostgresConnection final : public SqlConnection {
   }
 
   pqxx::connection connection_;
-  std::optional<pqxx::work> work_;
+  std::unique_ptr<pqxx::transaction_base> work_;
   std::map<std::string, std::string> names_;
 };
 

@@ -27,7 +27,8 @@ struct SqlResult {
 };
 
 // One connection, used by one thread at a time. Statements use "?" for parameters, bound
-// in order; values never enter the SQL text.
+// in order; values never enter the SQL text. A read (begin(false)) may run each statement
+// on its own, as at read-committed isolation; writes are all-or-nothing.
 class SqlConnection {
  public:
   virtual ~SqlConnection() = default;
@@ -60,6 +61,6 @@ class SqlPool {
 
 std::unique_ptr<SqlConnection> openSqlite(const std::string& path);
 std::unique_ptr<SqlConnection> openPostgres(const std::string& url);
-std::unique_ptr<Store> makeSqlStore(std::unique_ptr<SqlPool> pool);
+std::unique_ptr<Store> makeSqlStore(std::unique_ptr<SqlPool> pool, const StoreOptions& options = {});
 
 }  // namespace hornsnake::server

@@ -1,10 +1,14 @@
+#include <array>
 #include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "aggregate.h"
+#include "hornsnake/server/protocol.h"
+#include "leaderboard_cache.h"
 #include "migrations.h"
+#include "session_cache.h"
 #include "sql.h"
 
 namespace hornsnake::server {
@@ -31,7 +35,12 @@ namespace {
 
 class SqlStore final : public Store {
  public:
-  explicit SqlStore(std::unique_ptr<SqlPool> pool) : pool_(std::move(pool)) { migrate(); }
+  SqlStore(std::unique_ptr<SqlPool> pool, const StoreOptions& options) : pool_(std::move(pool)) {
+    // Only SQLite is written by this process alone; PostgreSQL may be shared.
+    if (options.keepLeaderboards && pool_->dialect() == Dialect::Sqlite)
+      boards_ = std::make_unique<LeaderboardCache>();
+    migrate();
+  }
 
   bool createAccount(const std::string& id, const std::string& email,
                      const std::string& passwordHash, int64_t now) override {
@@ -53,6 +62,8 @@ class SqlStore final : public Store {
 
   int64_t recordLogin(const std::string& accountId, const std::string& country,
                       const std::string& tokenHash, int64_t expiresAt, int64_t now) override {
+    ChangeNotice notice{*this};
+    notice.player = {accountId, std::nullopt, country};
     return transaction(true, [&](SqlConnection& c) {
       auto r = c.run("UPDATE accounts SET login_count = login_count + 1, country = ? WHERE id = ? "
                      "RETURNING login_count",
@@ -69,11 +80,14 @@ class SqlStore final : public Store {
   }
 
   std::optional<SessionInfo> findSession(const std::string& tokenHash) override {
-    return transaction(false, [&](SqlConnection& c) -> std::optional<SessionInfo> {
+    if (auto kept = sessions_.find(tokenHash)) return kept;
+    auto found = transaction(false, [&](SqlConnection& c) -> std::optional<SessionInfo> {
       auto r = c.run("SELECT account_id, expires_at FROM sessions WHERE token_hash = ?", {tokenHash});
       if (r.rows.empty()) return std::nullopt;
       return SessionInfo{r.rows[0].text(0), r.rows[0].integer(1)};
     });
+    if (found) sessions_.keep(tokenHash, *found);
+    return found;
   }
 
   int loginFailures(const std::string& subject, int64_t now, int64_t window, bool record) override {
@@ -107,6 +121,8 @@ class SqlStore final : public Store {
   }
 
   void setDisplayName(const std::string& accountId, const std::string& name) override {
+    ChangeNotice notice{*this};
+    notice.player = {accountId, name, std::nullopt};
     transaction(true, [&](SqlConnection& c) {
       return c.run("UPDATE accounts SET display_name = ? WHERE id = ?", {name, accountId}).affected;
     });
@@ -146,20 +162,24 @@ class SqlStore final : public Store {
 
   std::vector<int64_t> updateStatistics(const std::string& accountId,
                                         const std::vector<StatisticUpdate>& updates) override {
+    ChangeNotice notice{*this};
     return transaction(true, [&](SqlConnection& c) {
       lock(c, "statistics:" + accountId);
       std::vector<int64_t> values;
       for (const StatisticUpdate& u : updates) {
-        auto r = c.run("SELECT value FROM statistics WHERE account_id = ? AND name = ?",
+        auto r = c.run("SELECT value, reached FROM statistics WHERE account_id = ? AND name = ?",
                        {accountId, u.name});
-        std::optional<int64_t> stored;
-        if (!r.rows.empty()) stored = r.rows[0].integer(0);
-        int64_t value = aggregate(stored, u.value, u.aggregation);
-        if (!stored || value != *stored) {
+        std::optional<RankKey> stored;
+        if (!r.rows.empty()) stored = RankKey{r.rows[0].integer(0), r.rows[0].integer(1)};
+        int64_t value = aggregate(stored ? std::optional(stored->value) : std::nullopt, u.value,
+                                  u.aggregation);
+        if (!stored || value != stored->value) {
+          const RankKey now{value, nextReached(c)};
           c.run("INSERT INTO statistics (account_id, name, value, reached) VALUES (?, ?, ?, ?) "
                 "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, "
                 "reached = excluded.reached",
-                {accountId, u.name, value, nextReached(c)});
+                {accountId, u.name, now.value, now.reached});
+          notice.entries.push_back({u.name, stored, now});
         }
         values.push_back(value);
       }
@@ -178,21 +198,28 @@ class SqlStore final : public Store {
 
   std::vector<LeaderboardEntry> leaderboard(const std::string& name, int64_t start,
                                             int count) override {
-    return transaction(false, [&](SqlConnection& c) {
-      // The window is cut from the index first; only its rows meet the accounts.
-      auto r = c.run("SELECT s.account_id, a.display_name, a.country, s.value FROM "
-                     "(SELECT account_id, value, reached FROM statistics WHERE name = ? "
-                     "ORDER BY value DESC, reached ASC LIMIT ? OFFSET ?) s "
-                     "JOIN accounts a ON a.id = s.account_id ORDER BY s.value DESC, s.reached ASC",
-                     {name, int64_t{count}, start});
-      std::vector<LeaderboardEntry> entries;
-      entries.reserve(r.rows.size());
+    if (count < 1 || count > protocol::kMaxLeaderboardResults || start < 0)
+      throw StoreError("a leaderboard window starts at 0 or later and holds 1 to 100 entries");
+    LeaderboardCache::Ticket ticket;
+    if (boards_)
+      if (auto kept = boards_->find(name, start, count, ticket)) return *std::move(kept);
+    std::vector<int64_t> reached;
+    auto entries = transaction(false, [&](SqlConnection& c) {
+      const std::string& sql = windowStatement(start > 0, count);
+      std::vector<SqlParam> params{name};
+      if (start > 0) params.emplace_back(start);
+      auto r = c.run(sql.c_str(), params);
+      std::vector<LeaderboardEntry> window;
+      window.reserve(r.rows.size());
       for (const SqlRow& row : r.rows) {
-        entries.push_back({row.text(0), row.text(1), row.text(2),
-                           start + static_cast<int64_t>(entries.size()), row.integer(3)});
+        window.push_back({row.text(0), row.text(1), row.text(2),
+                          start + static_cast<int64_t>(window.size()), row.integer(3)});
+        reached.push_back(row.integer(4));
       }
-      return entries;
+      return window;
     });
+    if (boards_) boards_->keep(name, start, count, entries, reached, ticket);
+    return entries;
   }
 
   void purgeSessions(int64_t now) override {
@@ -202,6 +229,46 @@ class SqlStore final : public Store {
   }
 
  private:
+  // Tells the kept leaderboards what a write changed once it has ended, committed or not
+  // (a failed commit may still have reached the disk).
+  struct ChangeNotice {
+    struct Entry {
+      std::string statistic;
+      std::optional<RankKey> before;
+      RankKey after;
+    };
+    struct Player {
+      std::string id;
+      std::optional<std::string> displayName, country;
+    };
+    SqlStore& store;
+    std::vector<Entry> entries;
+    std::optional<Player> player;
+    ~ChangeNotice() {
+      if (!store.boards_) return;
+      for (const Entry& e : entries) store.boards_->entryChanged(e.statistic, e.before, e.after);
+      if (player) store.boards_->playerChanged(player->id, player->displayName, player->country);
+    }
+  };
+
+  // The window's length is written into the statement, so that PostgreSQL plans for it
+  // (with a bound LIMIT it plans for a tenth of the board). The top window has no OFFSET.
+  static const std::string& windowStatement(bool offset, int count) {
+    static const auto statements = [] {
+      std::array<std::array<std::string, protocol::kMaxLeaderboardResults + 1>, 2> all;
+      for (int withOffset = 0; withOffset < 2; ++withOffset)
+        for (int n = 1; n <= protocol::kMaxLeaderboardResults; ++n)
+          all[withOffset][n] =
+              "SELECT s.account_id, a.display_name, a.country, s.value, s.reached FROM "
+              "(SELECT account_id, value, reached FROM statistics WHERE name = ? "
+              "ORDER BY value DESC, reached ASC LIMIT " + std::to_string(n) +
+              (withOffset ? " OFFSET ?" : "") +
+              ") s JOIN accounts a ON a.id = s.account_id ORDER BY s.value DESC, s.reached ASC";
+      return all;
+    }();
+    return statements[offset ? 1 : 0][count];
+  }
+
   template <typename F>
   std::invoke_result_t<F, SqlConnection&> transaction(bool write, F&& body) {
     // SQLite takes one writer at a time; queueing them here spares them its sleeping retries.
@@ -259,24 +326,26 @@ class SqlStore final : public Store {
 
   std::unique_ptr<SqlPool> pool_;
   std::mutex sqliteWriter_;
+  SessionCache sessions_;
+  std::unique_ptr<LeaderboardCache> boards_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> makeSqlStore(std::unique_ptr<SqlPool> pool) {
-  return std::make_unique<SqlStore>(std::move(pool));
+std::unique_ptr<Store> makeSqlStore(std::unique_ptr<SqlPool> pool, const StoreOptions& options) {
+  return std::make_unique<SqlStore>(std::move(pool), options);
 }
 
-std::unique_ptr<Store> openStore(const std::string& database) {
+std::unique_ptr<Store> openStore(const std::string& database, const StoreOptions& options) {
   if (database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0) {
     return makeSqlStore(std::make_unique<SqlPool>(Dialect::Postgres, [database] {
       return openPostgres(database);
-    }));
+    }), options);
   }
   if (database.empty()) throw StoreError("no database given");
   return makeSqlStore(std::make_unique<SqlPool>(Dialect::Sqlite, [database] {
     return openSqlite(database);
-  }));
+  }), options);
 }
 
 }  // namespace hornsnake::server

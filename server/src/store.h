@@ -60,6 +60,8 @@ class Store {
   // login count before this one.
   virtual int64_t recordLogin(const std::string& accountId, const std::string& country,
                               const std::string& tokenHash, int64_t expiresAt, int64_t now) = 0;
+  // A session once stored never changes and is deleted only after it ends, so a store may
+  // answer from sessions it has looked up before.
   virtual std::optional<SessionInfo> findSession(const std::string& tokenHash) = 0;
 
   // Failed-login throttling. Returns the failures counted for the subject in the window
@@ -88,8 +90,14 @@ class Store {
   virtual void purgeSessions(int64_t now) = 0;
 };
 
+struct StoreOptions {
+  // SQLite only: keep leaderboard windows between reads. The file must then be written by
+  // this store alone; other programs' changes show within a couple of seconds.
+  bool keepLeaderboards = true;
+};
+
 // Opens "postgresql://..." (and "postgres://...") with PostgreSQL, anything else as an
 // SQLite file; brings the schema up to date.
-std::unique_ptr<Store> openStore(const std::string& database);
+std::unique_ptr<Store> openStore(const std::string& database, const StoreOptions& options = {});
 
 }  // namespace hornsnake::server
