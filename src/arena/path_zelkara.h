@@ -47,6 +47,14 @@ public:
     const Node& node(int k) const { return _ring[(_newest - uint32_t(k)) & _mask]; }
     int capacity() const { return int(_ring.size()); }
 
+    // The ring as it stands, for loops that read many points while nothing is added.
+    struct View {
+        const Node* ring;
+        uint32_t mask, newest;
+        const Node& node(int k) const { return ring[(newest - uint32_t(k)) & mask]; }
+    };
+    View view() const { return {_ring.data(), _mask, _newest}; }
+
 private:
     static constexpr uint32_t kStartCapacity = 64;
     void grow();

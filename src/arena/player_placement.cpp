@@ -29,6 +29,18 @@ struct TurnScratch {
         runPart.resize(cap);
         runFirst.resize(cap + 1);
     }
+};
+
+// Where a placement records its calls: the scratch's arrays seen through plain pointers, so
+// that the counts stay in registers while parts are written.
+struct Recorder {
+    float *dx, *dy, *dz;
+    GameObj** runPart;
+    uint32_t* runFirst;
+    size_t size, runs;
+    explicit Recorder(TurnScratch& ts)
+        : dx(ts.dx.data()), dy(ts.dy.data()), dz(ts.dz.data()), runPart(ts.runPart.data()),
+          runFirst(ts.runFirst.data()), size(ts.size), runs(ts.runs) {}
     void startRun(GameObj* p) {
         runPart[runs] = p;
         runFirst[runs++] = uint32_t(size);
@@ -100,16 +112,16 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
     if (maxTurn >= 0.0f && maxTurn < 359.0f) {
         for (; j + 4 <= ts.runs; j += 4) {
             const uint32_t f0 = first[j], f1 = first[j + 1], f2 = first[j + 2], f3 = first[j + 3], f4 = first[j + 4];
-            const v4i len = {int(f1 - f0), int(f2 - f1), int(f3 - f2), int(f4 - f3)};
-            const int longest = std::max(std::max(len[0], len[1]), std::max(len[2], len[3]));
             v4f angle = {parts[j]->_forwardAngle, parts[j + 1]->_forwardAngle, parts[j + 2]->_forwardAngle,
                          parts[j + 3]->_forwardAngle};
             bool done = true;
             if (f4 - f0 == 4) {  // one call each, the usual case: their targets lie side by side
                 v4f t;
                 __builtin_memcpy(&t, tt + f0, sizeof t);
-                done = TurnTowards4(angle, t, maxTurn, len > 0);
+                done = TurnTowards4(angle, t, maxTurn, v4i{} - 1);
             } else {
+                const v4i len = {int(f1 - f0), int(f2 - f1), int(f3 - f2), int(f4 - f3)};
+                const int longest = std::max(std::max(len[0], len[1]), std::max(len[2], len[3]));
                 for (int s = 0; s < longest && done; ++s) {
                     // A lane whose run has ended repeats its last target and keeps its angle.
                     const v4f t = {
@@ -134,7 +146,7 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
 struct Lane {
     GameObj* const* parts;
     size_t n;
-    const PathZelkara* path;
+    PathZelkara::View trail;
     int points;
     int cursor;
     engine::Vec3 prev;  // where the part before the next one now lies
@@ -146,19 +158,19 @@ struct Lane {
 // call order: the same end state as turning while placing (a part's turns depend only on its
 // own angle and on positions), with the target angles computed in one batch. (Lengths are
 // reused where the same difference is measured twice.)
-inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
+inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
     GameObj* part = L.parts[i];
     if (L.ranOut) {  // the trail has run out: stacked on the part before
         part->_position = L.prev;
         return;
     }
     ts.startRun(part);  // every part laid along the trail turns at least once
-    const PathZelkara& path = *L.path;
+    const PathZelkara::View path = L.trail;
     const engine::Vec3 prev = L.prev;
     int cursor = L.cursor;
     const float g = part->_scale * 0.53f;
     engine::Vec3 pos = part->_position;
-    engine::Vec3 c = path.point(cursor);
+    engine::Vec3 c = path.node(cursor).position;
     const float d2 = (prev - c).sqrMagnitude();
     if (d2 >= g * g) {
         // 2.1: g along the way from prev to the cursor.
@@ -180,7 +192,7 @@ inline void PlacePart(Lane& L, size_t i, TurnScratch& ts) {
                 break;
             }
             const PathZelkara::Node& leg = path.node(cursor);
-            c = path.point(++cursor);
+            c = path.node(++cursor).position;
             if (!(r > 0 && leg.legLength2 < r * r)) {
                 // r further along, towards the cursor, without turning.
                 pos = pos + leg.legDirection * r;
@@ -207,9 +219,12 @@ void PlaceLanes(Lane* lanes, int count, float dt) {
         calls += lanes[l].n + size_t(lanes[l].points);  // a call per part, and per step of a walk
     }
     ts.reserve(calls);
+    Recorder rec(ts);
     for (size_t i = 1; i < longest; ++i)
         for (int l = 0; l < count; ++l)
-            if (i < lanes[l].n) PlacePart(lanes[l], i, ts);
+            if (i < lanes[l].n) PlacePart(lanes[l], i, rec);
+    ts.size = rec.size;
+    ts.runs = rec.runs;
     ApplyTurns(ts, 750.0f * dt);
 }
 
@@ -217,7 +232,7 @@ Lane MakeLane(const Player& p, int cursor, engine::Vec3 prev) {
     Lane lane;
     lane.parts = p.bodyParts.data();
     lane.n = p.bodyParts.size();
-    lane.path = &p.currentPath;
+    lane.trail = p.currentPath.view();
     lane.points = p.currentPath.pointCount();
     lane.cursor = cursor;
     lane.prev = prev;
