@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -402,4 +403,118 @@ TEST_F(LifecycleTest, DuplicateManagerWakesNothingElseOnItsObject) {
     world.instantiate(*tmpl, Vec3{1, 2, 0});
     world.step();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"M.Update"}));
+}
+
+namespace {
+// Updates while it has work; one that naps sleeps when it has none and is woken by give().
+class Worker : public ComponentOf<Worker, Behaviour> {
+public:
+    bool naps = true;
+    int work = 0;
+    std::vector<long long>* worked = nullptr;  // the frames it worked in
+    void give() {
+        ++work;
+        wakeUpdates();
+    }
+    void Update() override {
+        if (work == 0) {
+            if (naps) sleepUpdates();
+            return;
+        }
+        --work;
+        if (worked) worked->push_back(Time::frameCount());
+    }
+};
+class Driver : public ComponentOf<Driver, Behaviour> {
+public:
+    std::function<void()> act;
+    void Update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+}  // namespace
+
+// A worker that sleeps while it has nothing to do works in exactly the frames where a twin that
+// never sleeps does: woken before its turn it works in the same frame, after its turn in the
+// next one; hiding and showing it around that change nothing.
+TEST_F(LifecycleTest, SleepingBehavioursWorkInTheFramesTheyWouldWork) {
+    enum Who { Early, Late, Between };
+    struct Step {
+        Who who;
+        std::function<void(Worker&)> act;
+    };
+    auto give = [](Worker& w) { w.give(); };
+    auto show = [](bool on) { return [on](Worker& w) { w.gameObject()->SetActive(on); }; };
+    auto both = [](std::function<void(Worker&)> a, std::function<void(Worker&)> b) {
+        return [a, b](Worker& w) { a(w), b(w); };
+    };
+    auto idle = [](Worker&) {};
+    struct Case {
+        const char* name;
+        std::vector<Step> frames;  // one per frame, then two quiet frames
+    };
+    const Case cases[] = {
+        {"given before its turn", {{Early, give}, {Early, idle}, {Early, give}}},
+        {"given after its turn", {{Late, give}, {Late, idle}, {Late, give}}},
+        {"given between frames", {{Between, give}, {Early, idle}, {Between, give}}},
+        {"given twice, then once after its turn", {{Early, both(give, give)}, {Late, give}}},
+        {"given while hidden, shown after its turn", {{Early, show(false)}, {Early, give}, {Late, show(true)}}},
+        {"given while hidden, shown before its turn", {{Early, show(false)}, {Late, give}, {Early, show(true)}}},
+        {"hidden and shown in one frame, then given", {{Early, both(show(false), show(true))}, {Late, give}}},
+        {"shown and given before its turn", {{Late, show(false)}, {Early, both(show(true), give)}}},
+        {"hidden with work left", {{Early, both(give, give)}, {Late, show(false)}, {Early, show(true)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<long long> worked[2];  // frames counted from the case's first
+        for (int twin = 0; twin < 2; ++twin) {
+            Driver* early = world.createObject("early")->AddComponent<Driver>();
+            Worker* worker = world.createObject("worker")->AddComponent<Worker>();
+            worker->naps = twin == 0;
+            worker->worked = &worked[twin];
+            Driver* late = world.createObject("late")->AddComponent<Driver>();
+            world.step();
+            world.step();
+            EXPECT_EQ(worker->updatesAsleep(), twin == 0) << "with nothing to do, only the napper sleeps";
+            const long long first = world.frameCount();
+            for (const Step& s : c.frames) {
+                auto act = [&, s] { s.act(*worker); };
+                if (s.who == Between) act();
+                (s.who == Late ? late : early)->act = s.who == Between ? std::function<void()>() : act;
+                world.step();
+            }
+            world.step();
+            world.step();
+            for (long long& f : worked[twin]) f -= first;
+            for (Behaviour* b : std::initializer_list<Behaviour*>{early, worker, late})
+                world.destroy(b->gameObject());
+            world.step();
+        }
+        EXPECT_FALSE(worked[1].empty());
+        EXPECT_EQ(worked[0], worked[1]);
+    }
+}
+
+// Classes without an Update of their own sleep after their first frame; one that inherits an
+// Update keeps it, and a sleeper destroyed in its sleep leaves cleanly.
+TEST_F(LifecycleTest, OnlyBehavioursWithAnUpdateStayAwake) {
+    struct Plain : ComponentOf<Plain, Behaviour> {};
+    struct Derived : Worker {};
+    Plain* plain = world.createObject("plain")->AddComponent<Plain>();
+    Derived* derived = world.createObject("derived")->AddComponent<Derived>();
+    derived->naps = false;
+    world.step();
+    EXPECT_TRUE(plain->updatesAsleep());
+    EXPECT_FALSE(derived->updatesAsleep());
+    std::vector<long long> worked;
+    derived->worked = &worked;
+    derived->work = 2;
+    world.step();
+    world.step();
+    world.step();
+    EXPECT_EQ(worked.size(), 2u);
+    world.destroy(plain->gameObject());
+    world.step();
+    world.step();
+    EXPECT_EQ(world.behaviourCount(), 1u);
 }

@@ -11,6 +11,20 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update() { sleepUpdates(); }
+
+void Behaviour::sleepUpdates() {
+    if (_asleep) return;
+    _asleep = true;
+    if (gameObject() && !gameObject()->isTemplate()) gameObject()->world()->setUpdateAwake(this, false);
+}
+
+void Behaviour::wakeUpdates() {
+    if (!_asleep) return;
+    _asleep = false;
+    if (gameObject() && !gameObject()->isTemplate()) gameObject()->world()->setUpdateAwake(this, true);
+}
+
 void Behaviour::onAttached() {
     if (!gameObject()->isTemplate()) gameObject()->world()->registerBehaviour(this);
 }

@@ -24,7 +24,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A class without an Update of its own is put to sleep by this one at its first frame.
+    // An override never calls it.
+    virtual void Update();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -49,6 +51,14 @@ public:
     // Engine side.
     bool awoken() const { return _awoken; }
     bool started() const { return _started; }
+    bool updatesAsleep() const { return _asleep; }
+
+protected:
+    // For an Update that would change nothing until something else does (a stopped clip, no
+    // particles left): the frame skips this behaviour until wakeUpdates(), which whatever
+    // gives the Update work again must call first.
+    void sleepUpdates();
+    void wakeUpdates();
 
 private:
     friend class World;
@@ -64,6 +74,8 @@ private:
     uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
     bool _listedForUpdate = false;
+    bool _leftListed = false;  // in the world's list of those that went inactive
+    bool _asleep = false;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;

@@ -276,19 +276,41 @@ void World::listForUpdate(Behaviour* b) {
     _updatingAdds.push_back(b);
 }
 
+World::UpdateSlot* World::findUpdateSlot(const Behaviour* b) {
+    if (_updateCursor < _updating.size() && _updating[_updateCursor].b == b) return &_updating[_updateCursor];
+    auto it = std::lower_bound(_updating.begin(), _updating.end(), b->_order,
+                               [](const UpdateSlot& s, uint64_t order) { return s.order < order; });
+    return it != _updating.end() && it->b == b ? &*it : nullptr;
+}
+
+void World::setUpdateAwake(Behaviour* b, bool awake) {
+    // One still waiting among the additions takes its state when it is merged in.
+    if (!b->_listedForUpdate) return;
+    if (UpdateSlot* slot = findUpdateSlot(b)) slot->awake = awake;
+}
+
 void World::compactUpdating() {
-    size_t w = 0;
-    for (size_t i = 0; i < _updating.size(); ++i) {
-        Behaviour* b = _updating[i];
-        if (!b) continue;
-        if (!b->gameObject()->activeInHierarchy()) {
-            b->_listedForUpdate = false;
-            continue;
+    // Only the behaviours whose object went inactive since the last pass can leave; one that
+    // was shown again meanwhile stays.
+    if (!_updatingLeft.empty()) {
+        Taken left(_updatingLeft, _leftSpare);
+        for (auto* b : left.items) {
+            if (!b) continue;
+            b->_leftListed = false;
+            if (b->gameObject()->activeInHierarchy()) continue;
+            if (UpdateSlot* slot = findUpdateSlot(b)) {
+                slot->b = nullptr;
+                b->_listedForUpdate = false;
+                _updatingHoles = true;
+            }
         }
-        _updating[w++] = b;
     }
-    _updating.resize(w);
+    if (_updatingHoles) {
+        std::erase_if(_updating, [](const UpdateSlot& s) { return s.b == nullptr; });
+        _updatingHoles = false;
+    }
     if (_updatingAdds.empty()) return;
+    const size_t w = _updating.size();
     Taken adds(_updatingAdds, _addsSpare);
     for (auto* b : adds.items) {
         if (!b) continue;
@@ -296,11 +318,11 @@ void World::compactUpdating() {
             b->_listedForUpdate = false;
             continue;
         }
-        _updating.push_back(b);
+        _updating.push_back(UpdateSlot{b, b->_order, !b->_asleep});
     }
     // The list was in order up to w: only the additions are sorted, then merged in (orders
     // are unique, so this is the order a sort of the whole list gives).
-    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->_order < b->_order; };
+    auto byOrder = [](const UpdateSlot& a, const UpdateSlot& b) { return a.order < b.order; };
     std::sort(_updating.begin() + std::ptrdiff_t(w), _updating.end(), byOrder);
     if (w == 0 || w == _updating.size() || !byOrder(_updating[w], _updating[w - 1])) return;
     _mergeSpare.resize(_updating.size());
@@ -326,9 +348,13 @@ void World::unregisterBehaviour(Behaviour* b) {
     std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
     if (_starting) std::replace(_starting->begin(), _starting->end(), b, static_cast<Behaviour*>(nullptr));
     if (b->_listedForUpdate) {
-        std::replace(_updating.begin(), _updating.end(), b, static_cast<Behaviour*>(nullptr));
+        if (UpdateSlot* slot = findUpdateSlot(b)) {
+            slot->b = nullptr;
+            _updatingHoles = true;
+        }
         std::replace(_updatingAdds.begin(), _updatingAdds.end(), b, static_cast<Behaviour*>(nullptr));
     }
+    if (b->_leftListed) std::replace(_updatingLeft.begin(), _updatingLeft.end(), b, static_cast<Behaviour*>(nullptr));
     if (b->_listedForTimers) std::replace(_timed.begin(), _timed.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
@@ -344,6 +370,10 @@ void World::onActiveChanged(GameObject* obj, bool nowActive) {
         if (nowActive) {
             wake(b);
         } else {
+            if (b->_listedForUpdate && !b->_leftListed) {
+                b->_leftListed = true;
+                _updatingLeft.push_back(b);
+            }
             b->StopAllCoroutines();
             if (b->_enabledCalled) {
                 b->_enabledCalled = false;
@@ -483,10 +513,13 @@ void World::step() {
     }
     compactUpdating();
     size_t n = _updating.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = _updating[i];
-        if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+    for (_updateCursor = 0; _updateCursor < n; ++_updateCursor) {
+        const UpdateSlot& slot = _updating[_updateCursor];
+        if (!slot.awake || !slot.b) continue;
+        Behaviour* b = slot.b;
+        if (b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
     }
+    _updateCursor = SIZE_MAX;
     if (_timeScale > 0 && !_timed.empty()) {
         n = _timed.size();
         for (size_t i = 0; i < n; ++i) {

@@ -126,6 +126,7 @@ public:
     // ---- engine side
     void registerBehaviour(Behaviour* b);
     void listForTimers(Behaviour* b);  // it has sequences or callbacks to tick
+    void setUpdateAwake(Behaviour* b, bool awake);  // Behaviour::sleepUpdates / wakeUpdates
     void unregisterBehaviour(Behaviour* b);
     void onActiveChanged(GameObject* obj, bool nowActive);
     bool building() const { return _building; }
@@ -160,12 +161,24 @@ private:
     std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
     std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order
     std::vector<Behaviour*>* _starting = nullptr;
-    // Behaviours of active objects, creation order; before the frame's updates, stale entries
-    // are dropped and new ones merged in.
-    std::vector<Behaviour*> _updating;
+    // Behaviours of active objects, creation order; before the frame's updates, the entries
+    // whose object went inactive are dropped and new ones merged in. Each slot keeps the
+    // behaviour's order (for finding it without reading the behaviour) and whether it is
+    // awake: the frame passes over sleeping ones without touching them.
+    struct UpdateSlot {
+        Behaviour* b;
+        uint64_t order;
+        bool awake;
+    };
+    std::vector<UpdateSlot> _updating;
     std::vector<Behaviour*> _updatingAdds;
+    std::vector<Behaviour*> _updatingLeft;  // listed ones whose object went inactive since
+    bool _updatingHoles = false;            // slots emptied by unregisterBehaviour
+    size_t _updateCursor = SIZE_MAX;        // the slot being updated
+    UpdateSlot* findUpdateSlot(const Behaviour* b);
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
-    std::vector<Behaviour*> _addsSpare, _dueSpare, _mergeSpare;
+    std::vector<Behaviour*> _addsSpare, _dueSpare, _leftSpare;
+    std::vector<UpdateSlot> _mergeSpare;
     std::vector<std::unique_ptr<CloneMap>> _cloneMaps;  // reused by copyTree, one per depth
     size_t _cloneDepth = 0;
     std::vector<GameObject*> _destroySpare;

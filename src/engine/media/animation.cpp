@@ -41,13 +41,20 @@ void Animation::Awake() {
 void Animation::Play() {
     _t = 0;
     _playing = clip != nullptr;
-    if (_playing) apply();
+    if (_playing) {
+        wakeUpdates();
+        apply();
+    }
 }
 
 void Animation::Stop() { _playing = false; }
 
 void Animation::Update() {
-    if (!_playing || !clip) return;
+    if (!_playing) {
+        sleepUpdates();  // until the next Play
+        return;
+    }
+    if (!clip) return;
     _t += Time::deltaTime();
     if (_t >= clip->length) {
         if (clip->loop && clip->length > 0) {

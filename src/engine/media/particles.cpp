@@ -43,6 +43,7 @@ void ParticleSystem::Play() {
         p.size = r.range(sizeMin, sizeMax);
         _particles.push_back(p);
     }
+    wakeUpdates();
 }
 
 void ParticleSystem::Stop() { _particles.clear(); }
@@ -53,7 +54,10 @@ Color ParticleSystem::colorOf(const Particle& p) const {
 }
 
 void ParticleSystem::Update() {
-    if (_particles.empty()) return;
+    if (_particles.empty()) {
+        sleepUpdates();  // until the next Play
+        return;
+    }
     float dt = Time::deltaTime();
     float damp = std::max(0.f, 1 - drag * dt);
     for (auto& p : _particles) {
