@@ -99,7 +99,7 @@ void EnemyControl::MakeMoveDecision() {
         TargetForward = WanderTargetForward(randomPoint, TargetForward);
     }
 
-    inputVectorForMove = randomPoint.normalized();
+    inputVectorForMove = _lastWander(randomPoint, [](Vec3 v) { return v.normalized(); });
 }
 
 bool EnemyControl::FindNearestEnemy(EnemyInfo& out) const {

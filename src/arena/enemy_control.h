@@ -39,6 +39,9 @@ public:
     static float WanderTargetForward(engine::Vec3 v, float current);
     // The speed coefficient for a number of finished matches.
     static float CoeffForBattles(int battleCount);
+
+private:
+    arena_math::LastResult<engine::Vec3, engine::Vec3> _lastWander;  // randomPoint normalised
 };
 
 // Debug aid: follows the player's snake one second after it starts. The game has no

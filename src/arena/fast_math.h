@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace arena_math {
 
@@ -103,5 +104,24 @@ inline void TargetAngles(const float* X, const float* Y, const float* D2, float*
         T[k] = Atan2(live ? Y[k] : 0.0f, live ? X[k] : 0.0f) * rad2deg - 90.0f;
     }
 }
+
+// The last result of a pure function, for inputs that come back unchanged frame after frame
+// (a bot's wander heading, a held stick). The input is compared bit for bit, so a repeat
+// gives exactly what the function would.
+template <class In, class Out>
+struct LastResult {
+    In in{};
+    Out out{};
+    bool filled = false;
+    template <class F>
+    const Out& operator()(const In& x, F f) {
+        if (!filled || std::memcmp(&x, &in, sizeof(In)) != 0) {
+            in = x;
+            out = f(x);
+            filled = true;
+        }
+        return out;
+    }
+};
 
 }  // namespace arena_math

@@ -304,7 +304,9 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
     if (IsPlayer()) ShowScore();
 }
 
-void Player::setPlayerDirection(engine::Vec3 dir) { setDirection(dir.normalized()); }
+void Player::setPlayerDirection(engine::Vec3 dir) {
+    tempDirection = _lastSteer(dir, [](engine::Vec3 v) { return v.normalized().normalized(); });
+}
 
 void Player::SteerHeading() {
     _direction = (_direction + tempDirection * engine::Time::deltaTime() * 10.0f).normalized();

@@ -178,4 +178,6 @@ private:
     engine::Vec3 _pendingPrev{};
     engine::Vec3 _pendingPoint{};
     size_t _pendingIndex = 0;  // in the queue
+    // The steering target's last input and result (they repeat while a heading is held).
+    arena_math::LastResult<engine::Vec3, engine::Vec3> _lastSteer;
 };

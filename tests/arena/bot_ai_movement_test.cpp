@@ -1,4 +1,7 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "bot_ai_fixture.h"
 #include "arena/game_obj.h"
@@ -180,6 +183,42 @@ TEST_F(BotAiMovement, SameSeedSameWander) {
     Vec3 a = run();
     Vec3 b = run();
     EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace botai
+
+namespace botai {
+namespace {
+
+bool SameBits(Vec3 a, Vec3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+using BotAiSteering = BotAiFixture;
+
+// The steering target and the wander input are the normalised inputs bit for bit, frame after
+// frame, whether an input repeats, changes, comes back, or is too short to point anywhere.
+TEST_F(BotAiSteering, SteeringInputsAreNormalisedAfreshWheneverTheyChange) {
+    EnemyControl* bot = add({50, 50}, {1, 0});
+    bot->attackDecisionTime = 1000;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec3 inputs[] = {{0.3f, -0.7f, 0}, {0.3f, -0.7f, 0}, {0.6f, 0.2f, 0},  {0.3f, -0.7f, 0},
+                           {0, 0, 0},        {-0.0f, 0, 0},    {4e-6f, 5e-6f, 0}, {4e-6f, 9.5e-6f, 0},
+                           {nan, 1, 0},      {nan, 1, 0},      {0.3f, -0.7f, 0},  {0.3f, 0.7f, 0}};
+    for (Vec3 in : inputs) {
+        SCOPED_TRACE(testing::Message() << in.x << ", " << in.y);
+        bot->setPlayerDirection(in);
+        const Vec3 want = in.normalized().normalized();
+        EXPECT_TRUE(SameBits(bot->tempDirection, want));
+
+        bot->randomPoint = in;
+        bot->randomPointTime = 10;  // no new draw: the stored heading is normalised again
+        bot->MakeMoveDecision();
+        EXPECT_TRUE(SameBits(bot->inputVectorForMove, in.normalized()));
+    }
 }
 
 }  // namespace
