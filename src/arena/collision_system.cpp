@@ -56,6 +56,7 @@ void CollisionSystem::BuildGrid() {
     _cells.resize(size_t(res) * size_t(res));
     _top.assign(_cells.size(), Top{-1, kNoRun, 0});
     _hasStatics.assign(_cells.size(), 0);
+    _eatablesNear.assign(_cells.size(), 0);
     // Room for the cell lists of a whole match, so that play takes none from the heap: the
     // share of the arena's cells that hold runs of each size at once, with a margin (measured
     // in quick matches of 20 and 50 bots and in the battle royale).
@@ -84,7 +85,10 @@ void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go,
     _cells[size_t(cell)].statics.push_back(StaticEntry{at, size, isDeadbody, ++_seq, go});
     _top[size_t(cell)].id = -1;
     _top[size_t(cell)].sizeBits = kNoRun;
-    _hasStatics[size_t(cell)] = 1;
+    if (!_hasStatics[size_t(cell)]) {
+        _hasStatics[size_t(cell)] = 1;
+        markNear(size_t(cell), 1);
+    }
     ++_liveEntries;
     if (isDeadbody)
         ++_deadBodyCount;
@@ -147,12 +151,22 @@ void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engin
     c.snakes.push_back(SnakeEntry{playerID, size, partIndex, _seq, 1});
 }
 
+void CollisionSystem::markNear(size_t cell, int change) {
+    const int i = int(cell % size_t(resolution)), j = int(cell / size_t(resolution));
+    for (int y = std::max(j - 1, 0); y <= std::min(j + 1, resolution - 1); ++y)
+        for (int x = std::max(i - 1, 0); x <= std::min(i + 1, resolution - 1); ++x)
+            _eatablesNear[size_t(x + resolution * y)] = uint8_t(_eatablesNear[size_t(x + resolution * y)] + change);
+}
+
 void CollisionSystem::entriesRemoved(size_t cell) {
     Cell& c = _cells[cell];
     if (c.snakes.empty()) decltype(c.snakes)().swap(c.snakes);
     if (c.statics.empty()) {
         decltype(c.statics)().swap(c.statics);
-        _hasStatics[cell] = 0;
+        if (_hasStatics[cell]) {
+            _hasStatics[cell] = 0;
+            markNear(cell, -1);
+        }
     }
     const bool snakeOnTop = !c.snakes.empty() && (c.statics.empty() || c.snakes.back().seq > c.statics.back().seq);
     Top& top = _top[cell];
@@ -415,6 +429,9 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
         const engine::Vec3 dir = S->direction().normalized();
         const engine::Vec3 P = S->head->Position() + dir / 5.0f;
         const int cx = int(P.x), cy = int(P.y);
+        // The cells below lie within one of (cx, cy) clamped to [0, M]: none near it holds an
+        // eatable, and eating adds none, so this snake eats nothing.
+        if (!_eatablesNear[size_t(std::clamp(cx, 0, M) + resolution * std::clamp(cy, 0, M))]) continue;
         const int x0 = std::clamp(cx - 1, 0, M), x1 = std::clamp(cx + 1, 0, M);
         const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
         for (int x = x0; x <= x1; ++x) {

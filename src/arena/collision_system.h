@@ -166,6 +166,9 @@ private:
     static constexpr uint32_t kNoRun = 0x7fc00000u;  // a NaN: no size has it
     std::vector<Top> _top;
     std::vector<uint8_t> _hasStatics;  // whether the cell holds eatables
+    // How many of the cells around each cell (itself included, 3 by 3) hold eatables.
+    std::vector<uint8_t> _eatablesNear;
+    void markNear(size_t cell, int change);
     // Open addressing on the ID (IDs are positive: 0 marks a free slot), a power of two in
     // size with at most half its slots taken; it keeps its size between passes.
     struct IDSlot {

@@ -599,6 +599,75 @@ TEST_F(ArenaGrid, BattleRoyaleWidensWritesAndEating) {
     }
 }
 
+// Mouths beyond the written cells: the 3 by 3 cells are clamped to [0, M], and a large head
+// reaches into them from outside.
+TEST_F(ArenaGrid, MouthsOutsideTheArenaEatFromTheEdgeCells) {
+    const struct {
+        GameMode mode;
+        Vec3 head, dir;
+        float scale;
+        Vec3 pellet;
+        bool eaten;
+    } cases[] = {
+        {GameMode::FastGame, {99.95f, 50.5f, 0}, {1, 0, 0}, 1, {99.9f, 50.5f, 0}, true},
+        {GameMode::FastGame, {0.1f, 50.5f, 0}, {-1, 0, 0}, 1, {0.2f, 50.5f, 0}, true},
+        {GameMode::FastGame, {-0.9f, 50.5f, 0}, {-1, 0, 0}, 3, {0.05f, 50.5f, 0}, true},
+        {GameMode::FastGame, {100.9f, 50.5f, 0}, {1, 0, 0}, 3, {99.95f, 50.5f, 0}, true},
+        {GameMode::FastGame, {101.2f, 50.5f, 0}, {1, 0, 0}, 3, {99.95f, 50.5f, 0}, false},
+        {GameMode::FastGame, {50.5f, 101.3f, 0}, {0, -1, 0}, 3, {50.5f, 99.9f, 0}, true},
+        {GameMode::BattleRoyale, {149.9f, 149.9f, 0}, {1, 0, 0}, 1, {149.8f, 149.5f, 0}, true},
+        {GameMode::BattleRoyale, {150.8f, 20.5f, 0}, {1, 0, 0}, 3, {149.95f, 20.5f, 0}, true},
+    };
+    BotSnake* S = Bot(2, {50, 50, 0}, {1, 0, 0}, 60);
+    for (const auto& c : cases) {
+        Mode(c.mode);
+        grid->BuildGrid();
+        S->head->SetPosition(c.head);
+        S->head->SetScale(c.scale);
+        S->_direction = c.dir;
+        engine::GameObject* p = Pellet(c.pellet);
+        grid->PlayersToStaticCollision(List());
+        EXPECT_EQ(!p->activeSelf(), c.eaten) << c.head.x << ", " << c.head.y;
+    }
+}
+
+// Cells fill and empty again and again, their neighbourhoods overlapping, snake entries among
+// them: a snake whose mouth lies on an eatable eats it every time.
+TEST_F(ArenaGrid, EatablesAreFoundAfterTheirCellsEmptyAndFillAgain) {
+    std::mt19937 gen(5);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+    BotSnake* S = Bot(2, {50, 50, 0}, {1, 0, 0}, 60);
+    std::vector<GameObj> dead;
+    dead.reserve(300);
+    std::vector<engine::GameObject*> lying;
+    for (int round = 0; round < 300; ++round) {
+        for (int n = int(gen() % 3); n >= 0; --n) {
+            const Vec3 at{uniform(10, 14), uniform(10, 14), 0};
+            if (gen() % 3) {
+                lying.push_back(Pellet(at));
+            } else {
+                dead.push_back(DeadPart(at, 0.6f));
+                grid->AddDeadBody(&dead.back());
+                lying.push_back(dead.back().gameObject());
+            }
+        }
+        // Snake entries come and go in the same cells.
+        const Vec2 passing{uniform(9, 15), uniform(9, 15)};
+        grid->AddBodyPart(7, 1, 0, passing);
+        if (gen() % 2) grid->RemoveBodyPart(7, passing);
+        std::erase_if(lying, [](engine::GameObject* o) { return !o->activeSelf(); });
+        ASSERT_FALSE(lying.empty());
+        engine::GameObject* target = lying[gen() % lying.size()];
+        const float angle = uniform(0, 6.2831853f);
+        S->_direction = {std::cos(angle), std::sin(angle), 0};
+        S->head->SetPosition(target->transform.position() - S->_direction / 5.0f);
+        S->head->SetScale(1);
+        S->length = 0;  // no growth: the snake takes no part from the pool
+        grid->PlayersToStaticCollision(List());
+        ASSERT_FALSE(target->activeSelf()) << "round " << round;
+    }
+}
+
 TEST_F(ArenaGrid, BattleRoyaleFoodReplacesTheEarlierPellets) {
     grid->egg1 = eggTemplate;
     grid->egg4 = eggTemplate;
