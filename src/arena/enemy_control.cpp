@@ -111,7 +111,12 @@ bool EnemyControl::FindNearestEnemy(EnemyInfo& out) const {
     for (Player* other : GameManager::instance->allPlayers) {
         if (!other || other->playerID == playerID || !other->head) continue;
         Vec3 theirs = other->head->Position();
-        float d = engine::distance(me, theirs);
+        // The square root only for snakes that may be nearer: beyond best * sqrt(1.001) it
+        // cannot round below best.
+        const Vec3 gap = me - theirs;
+        const float d2 = gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
+        if (d2 > best * best * 1.001f) continue;
+        float d = std::sqrt(d2);  // engine::distance(me, theirs)
         if (!(d < best)) continue;
         best = d;
         found = true;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "bot_ai_fixture.h"
@@ -124,6 +125,36 @@ TEST_F(BotAiDecision, NearestSnakeWinsAndTheEarlierOneOnATie) {
     EXPECT_EQ(info.enemyPosition, (Vec2{51, 10}));
     EXPECT_NEAR(info.angle, 180.0f, 1e-3f);
     EXPECT_TRUE(info.isApproaching);
+}
+
+// Heads a hair inside or outside 10 units, or a hair nearer than the best so far: the nearest is
+// the one the plain rule picks (head-to-head distance strictly below the best, first on a tie).
+TEST_F(BotAiDecision, HeadsAtAlmostEqualDistancesAreToldApartAsByTheirDistance) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f), ulps(-4.0f, 4.0f);
+    const Vec3 me{50.0f, 50.0f, 0};
+    EnemyControl* bot = add(me, {1, 0});
+    for (int trial = 0; trial < 400; ++trial) {
+        gm->allPlayers.resize(1);
+        float radius = trial % 2 ? 10.0f : 3.0f + float(trial % 7);
+        for (int k = 0; k < 6; ++k) {
+            float r = radius * (1.0f + ulps(gen) * 1.2e-7f);
+            float a = turn(gen);
+            add({me.x + r * std::cos(a), me.y + r * std::sin(a)}, {0, 1});
+        }
+        float best = 10.0f;
+        const Player* want = nullptr;
+        for (const Player* p : gm->allPlayers) {
+            float d = engine::distance(me, p->head->Position());
+            if (p != bot && d < best) best = d, want = p;
+        }
+        EnemyInfo info;
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(bot->FindNearestEnemy(info), want != nullptr);
+        if (!want) continue;
+        EXPECT_EQ(info.enemyPosition, want->head->Position().xy());
+        EXPECT_EQ(info.distance, best);
+    }
 }
 
 TEST_F(BotAiDecision, ABotNeverSeesItself) {
