@@ -19,12 +19,13 @@ KeyPadSteering& KeyPadSteering::instance() {
 
 void KeyPadSteering::frameStart() {
     engine::World& w = engine::World::get();
+    const bool keys = w.anyKeyHeld();  // most frames: none, and no key needs looking up
     // Steering: the sum of the held directions and the stick.
     engine::Vec2 v{};
-    if (Held("Up", "W")) v.y += 1;
-    if (Held("Down", "S")) v.y -= 1;
-    if (Held("Left", "A")) v.x -= 1;
-    if (Held("Right", "D")) v.x += 1;
+    if (keys && Held("Up", "W")) v.y += 1;
+    if (keys && Held("Down", "S")) v.y -= 1;
+    if (keys && Held("Left", "A")) v.x -= 1;
+    if (keys && Held("Right", "D")) v.x += 1;
     const engine::Vec2 stick = engine::Input::GetStick();
     if (stick.sqrMagnitude() > kStickDeadZone * kStickDeadZone) v += stick;
     if (v.sqrMagnitude() > 1e-6f) {
@@ -38,7 +39,7 @@ void KeyPadSteering::frameStart() {
     }
 
     // The dash control, pressed and lifted as by a finger on it.
-    const bool dash = Held("Space", "Pad A");
+    const bool dash = keys && Held("Space", "Pad A");
     if (dash != _dashHeld) {
         _dashHeld = dash;
         auto* fire = w.findObjectOfType<FireJoystick>();

@@ -7,8 +7,6 @@
 
 namespace engine {
 namespace {
-World* g_world = nullptr;
-
 // Takes every item out of `list` for one pass over them: `list` gets the spare's empty buffer,
 // and the spare gets this pass's buffer back afterwards, so neither allocates once both have grown.
 template <class T>
@@ -29,8 +27,8 @@ struct Taken {
 }  // namespace
 
 World::World() {
-    if (g_world) throw std::logic_error("only one World at a time");
-    g_world = this;
+    if (_current) throw std::logic_error("only one World at a time");
+    _current = this;
 }
 
 World::~World() {
@@ -41,15 +39,10 @@ World::~World() {
         if (b && b->_awoken) b->OnDestroy();
     _roots.clear();
     _templates.clear();
-    g_world = nullptr;
+    _current = nullptr;
 }
 
-World& World::get() {
-    if (!g_world) throw std::logic_error("no World");
-    return *g_world;
-}
-
-bool World::exists() { return g_world != nullptr; }
+void World::noWorld() { throw std::logic_error("no World"); }
 
 // ---------------------------------------------------------------- objects
 

@@ -42,8 +42,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& get();
-    static bool exists();
+    static World& get() {
+        if (!_current) noWorld();
+        return *_current;
+    }
+    static bool exists() { return _current != nullptr; }
 
     // ---- objects
     GameObject* createObject(const std::string& name, Transform* parent = nullptr);
@@ -110,6 +113,7 @@ public:
     void setStick(Vec2 v) { _pendingStick = v; }  // a pad's left stick, y up, each axis in [-1, 1]
     bool keyDown(const std::string& key) const { return _keys.count(key) != 0; }
     bool keyHeld(const std::string& key) const { return _held.count(key) != 0; }
+    bool anyKeyHeld() const { return !_held.empty(); }
     Vec2 stick() const { return _stick; }
     // The input that the next step takes in, as it stands (a recorder reads it).
     const std::vector<PointerEvent>& pendingPointers() const { return _pendingPointers; }
@@ -135,6 +139,8 @@ public:
     void endBuild();
 
 private:
+    static inline World* _current = nullptr;
+    [[noreturn]] static void noWorld();
     template <class T>
     static T* findIn(const GameObject& o) {
         if (!o.activeInHierarchy()) return nullptr;
