@@ -25,6 +25,12 @@ std::string numbered(const char* sql) {
 class PostgresConnection final : public SqlConnection {
  public:
   explicit PostgresConnection(const std::string& url) try : connection_(url) {
+    // Each statement is planned once per connection. They are key lookups and windows of
+    // the rank index, whose plan no parameter changes; planning them again for every call,
+    // as PostgreSQL does when a parameter makes a plan look cheaper, costs more than the
+    // leaderboard read itself. (Before version 12 the setting is unknown and left alone.)
+    if (connection_.server_version() >= 120000)
+      pqxx::nontransaction(connection_).exec("SET plan_cache_mode = force_generic_plan");
   } catch (const std::exception& e) {
     throw StoreError(std::string("postgresql: ") + e.what());
   }

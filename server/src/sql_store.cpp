@@ -71,9 +71,10 @@ class SqlStore final : public Store {
       if (r.rows.empty()) throw StoreError("the account disappeared during its login");
       c.run("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?, ?, ?)",
             {tokenHash, accountId, expiresAt});
-      // Ended sessions go a few at a time, so no request pays for a large sweep.
+      // Ended sessions go a few at a time, oldest first along the expiry index, so no request
+      // pays for a large sweep.
       c.run("DELETE FROM sessions WHERE token_hash IN "
-            "(SELECT token_hash FROM sessions WHERE expires_at < ? LIMIT 16)",
+            "(SELECT token_hash FROM sessions WHERE expires_at < ? ORDER BY expires_at LIMIT 16)",
             {now});
       return r.rows[0].integer(0) - 1;
     });
@@ -205,10 +206,7 @@ class SqlStore final : public Store {
       if (auto kept = boards_->find(name, start, count, ticket)) return *std::move(kept);
     std::vector<int64_t> reached;
     auto entries = transaction(false, [&](SqlConnection& c) {
-      const std::string& sql = windowStatement(start > 0, count);
-      std::vector<SqlParam> params{name};
-      if (start > 0) params.emplace_back(start);
-      auto r = c.run(sql.c_str(), params);
+      auto r = c.run(windowStatement(count).c_str(), {name, start});
       std::vector<LeaderboardEntry> window;
       window.reserve(r.rows.size());
       for (const SqlRow& row : r.rows) {
@@ -251,22 +249,22 @@ class SqlStore final : public Store {
     }
   };
 
-  // The window's length is written into the statement, so that PostgreSQL plans for it
-  // (with a bound LIMIT it plans for a tenth of the board). The top window has no OFFSET.
-  static const std::string& windowStatement(bool offset, int count) {
+  // The window's length is written into the statement (a checked number, never outside
+  // text), so that PostgreSQL plans for it: with a bound LIMIT it plans for a tenth of the
+  // board and joins it to every account. The window is cut from the index first; only its
+  // rows meet the accounts.
+  static const std::string& windowStatement(int count) {
     static const auto statements = [] {
-      std::array<std::array<std::string, protocol::kMaxLeaderboardResults + 1>, 2> all;
-      for (int withOffset = 0; withOffset < 2; ++withOffset)
-        for (int n = 1; n <= protocol::kMaxLeaderboardResults; ++n)
-          all[withOffset][n] =
-              "SELECT s.account_id, a.display_name, a.country, s.value, s.reached FROM "
-              "(SELECT account_id, value, reached FROM statistics WHERE name = ? "
-              "ORDER BY value DESC, reached ASC LIMIT " + std::to_string(n) +
-              (withOffset ? " OFFSET ?" : "") +
-              ") s JOIN accounts a ON a.id = s.account_id ORDER BY s.value DESC, s.reached ASC";
+      std::array<std::string, protocol::kMaxLeaderboardResults + 1> all;
+      for (int n = 1; n <= protocol::kMaxLeaderboardResults; ++n)
+        all[n] = "SELECT s.account_id, a.display_name, a.country, s.value, s.reached FROM "
+                 "(SELECT account_id, value, reached FROM statistics WHERE name = ? "
+                 "ORDER BY value DESC, reached ASC LIMIT " + std::to_string(n) +
+                 " OFFSET ?) s JOIN accounts a ON a.id = s.account_id "
+                 "ORDER BY s.value DESC, s.reached ASC";
       return all;
     }();
-    return statements[offset ? 1 : 0][count];
+    return statements[count];
   }
 
   template <typename F>
