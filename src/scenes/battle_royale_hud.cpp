@@ -28,11 +28,11 @@ void buildBattleRoyaleHud(World& w, GameObject* hud, GameObject* canvas, GameMan
     GameObject* board = Node(w, "Counters", br);
     Place(board, {0.5f, 0}, {0, 30}, {700, 150});
     Panel(board, palette::panel);
-    Label(w, board, "OpponentsCaption", Tr("OPPONENTS"), 30, palette::caption, {0.25f, 0}, {0, 14}, {330, 44});
+    Label(w, board, "OpponentsCaption", Tr("OPPONENTS"), 30, palette::caption, {0, 0}, {10, 14}, {330, 44});
     // Opponents left; the label keeps the scene's text until the first death.
-    gm->playersBRLeftTxt = Label(w, board, "PlayersLeft", "50", 64, palette::text, {0.25f, 0}, {0, 50}, {330, 86});
-    Label(w, board, "FragsCaption", Tr("FRAGS"), 30, palette::caption, {0.75f, 0}, {0, 14}, {330, 44});
-    xp->killsTxt = Label(w, board, "Frags", "0", 64, palette::title, {0.75f, 0}, {0, 50}, {330, 86});
+    gm->playersBRLeftTxt = Label(w, board, "PlayersLeft", "50", 64, palette::text, {0, 0}, {10, 50}, {330, 86});
+    Label(w, board, "FragsCaption", Tr("FRAGS"), 30, palette::caption, {1, 0}, {-10, 14}, {330, 44});
+    xp->killsTxt = Label(w, board, "Frags", "0", 64, palette::title, {1, 0}, {-10, 50}, {330, 86});
 
     GameObject* win = Node(w, "WinBR", canvas);
     Place(win, {0.5f, 0.32f}, {0, 0}, {1300, 230});
