@@ -58,4 +58,27 @@ TEST(BlockPool, ReservedBlocksServeTheNextRequests) {
     EXPECT_EQ(engine::block_pool::freeBlocks(n), before + 300);
 }
 
+// A class whose list runs empty gets a slab of blocks at once: the requests that follow are
+// served from it, each its own block.
+TEST(BlockPool, AnEmptyListIsRefilledWithASlab) {
+    const std::size_t n = 100;  // the 128-byte class: 32 blocks to a slab
+    std::vector<void*> taken;
+    while (engine::block_pool::freeBlocks(n) > 0) taken.push_back(engine::block_pool::allocate(n));
+    taken.push_back(engine::block_pool::allocate(n));
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), 31u);
+    for (int k = 0; k < 31; ++k) taken.push_back(engine::block_pool::allocate(n));
+    EXPECT_EQ(engine::block_pool::freeBlocks(n), 0u);
+    for (void* p : taken) std::memset(p, 0x77, 128);
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+    for (void* p : taken) engine::block_pool::deallocate(p, n);
+    // A class of a slab's size or more still takes one block at a time.
+    const std::size_t big = 5000;
+    std::vector<void*> large;
+    while (engine::block_pool::freeBlocks(big) > 0) large.push_back(engine::block_pool::allocate(big));
+    large.push_back(engine::block_pool::allocate(big));
+    EXPECT_EQ(engine::block_pool::freeBlocks(big), 0u);
+    for (void* p : large) engine::block_pool::deallocate(p, big);
+}
+
 }  // namespace

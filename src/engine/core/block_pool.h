@@ -1,8 +1,8 @@
 #pragma once
 // Memory that the frame loop takes and gives back all the time (grid cell containers, sequence
 // frames): blocks come from per-thread free lists by power-of-two size and go back to them, so
-// that once the lists hold enough blocks, play allocates nothing (and takes no lock). Blocks are
-// never given back to the heap.
+// that once the lists hold enough blocks, play allocates nothing (and takes no lock). An empty
+// list is refilled with a slab of blocks at once. Blocks are never given back to the heap.
 #include <cstddef>
 #include <new>
 
