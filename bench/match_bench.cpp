@@ -59,12 +59,15 @@ struct Match {
             gm->myPlayer->timeForGhostBooster = 20;
         }
     }
+    // One frame as --autoplay plays it: the menu driver, the pilot's finger, the step.
+    void frame() {
+        keepPlayerAlive();
+        driver.step();
+        pilot.step();
+        world.step();
+    }
     void play(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            keepPlayerAlive();
-            pilot.step();
-            world.step();
-        }
+        for (int i = 0; i < frames; ++i) frame();
     }
 };
 
@@ -90,10 +93,7 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     m.play(60 * 60);
     BattleTimer::isStart = false;  // stay before the boss battle while measuring
     const long long before = allocationCount();
-    for (auto _ : state) {
-        m.keepPlayerAlive();
-        m.world.step();
-    }
+    for (auto _ : state) m.frame();
     state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
     state.counters["snakes"] = double(GameManager::instance->allPlayers.size());
 
@@ -146,8 +146,7 @@ void BM_QuickMatchFrameBots(benchmark::State& state) {
     const long long before = allocationCount();
     double snakeFrames = 0;
     for (auto _ : state) {
-        m.keepPlayerAlive();
-        m.world.step();
+        m.frame();
         snakeFrames += double(gm->allPlayers.size());
     }
     state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
