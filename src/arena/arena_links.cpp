@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/block_pool.h"
 #include "engine/media/sprite_renderer.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
@@ -78,14 +79,15 @@ void AddEatableMass() {
 
 namespace arena_links {
 
+// Skin copies come from the block pool: a respawn takes the storage of a dead bot's copy.
 std::shared_ptr<const Skin> SelectedSkin() {
     if (!SkinManager::instance) return nullptr;
-    return std::make_shared<const Skin>(SkinManager::instance->selectedSkin);
+    return std::allocate_shared<const Skin>(engine::BlockAllocator<Skin>(), SkinManager::instance->selectedSkin);
 }
 
 std::shared_ptr<const Skin> RandomSkin() {
     if (!SkinManager::instance) return nullptr;
-    return std::make_shared<const Skin>(SkinManager::instance->GetRandomSkin());
+    return std::allocate_shared<const Skin>(engine::BlockAllocator<Skin>(), SkinManager::instance->GetRandomSkin());
 }
 
 engine::SpriteRef SkinSprite(const Skin* skin, int which) {

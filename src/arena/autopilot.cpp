@@ -70,7 +70,8 @@ bool ReachablePoint(engine::Behaviour* control, Vec2& out) {
 float ArenaExtent() { return Params::isBossBattle ? 40.0f : Params::maxSizeBR; }
 
 // Nearest eatable within a few rings of cells that this head is big enough for.
-bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObject* ignore, Vec2& out,
+template <class Ignored>
+bool NearestFood(Vec3 from, float headScale, float extent, const Ignored& ignore, Vec2& out,
                  const engine::GameObject** outObject) {
     CollisionSystem* cs = CollisionSystem::instance;
     if (!cs || !cs->built()) return false;
@@ -85,7 +86,7 @@ bool NearestFood(Vec3 from, float headScale, float extent, const engine::GameObj
                 if (i < 0 || j < 0 || i > maxCell || j > maxCell) continue;
                 cs->forEachEatable(i, j, [&](float size, const engine::GameObject* go, bool) {
                     if (!go || !go->activeInHierarchy()) return;
-                    if (headScale < size || go == ignore) return;
+                    if (headScale < size || ignore.is(go)) return;
                     Vec2 q = go->transform.position().xy();
                     if (q.x < 0 || q.y < 0 || q.x > extent || q.y > extent) return;  // outside the bound
                     float d = (q - from.xy()).sqrMagnitude();
@@ -133,6 +134,10 @@ bool NearestPrey(const Player& me, Vec2& out) {
 
 Autopilot::Autopilot(uint64_t seed) : _rng(seed ^ 0x9e3779b97f4a7c15ull) {}
 
+bool Autopilot::Seen::is(const engine::GameObject* o) const {
+    return o == object && (!o || o->renewals() == renewals);
+}
+
 Vec2 Autopilot::chooseDirection(const Player& me) {
     if (!me.head) return {};
     if (const Player* boss = Params::isBossBattle ? bossOf(me) : nullptr) {
@@ -149,20 +154,20 @@ Vec2 Autopilot::chooseDirection(const Player& me) {
     Vec2 want{};
 
     // A pellet chased for too long (circling round it) is given up for a while.
-    if (_ignoreFrames > 0 && --_ignoreFrames == 0) _ignored = nullptr;
+    if (_ignoreFrames > 0 && --_ignoreFrames == 0) _ignored = Seen{};
     Vec2 food;
     const engine::GameObject* target = nullptr;
     bool haveFood = NearestFood(p, myScale, foodExtent, _ignored, food, &target);
     if (haveFood) {
-        if (target == _target) {
+        if (_target.is(target)) {
             _chaseFrames += kDecideEvery;
             if (_chaseFrames > kGiveUpFrames) {
-                _ignored = target;
+                _ignored = _target;
                 _ignoreFrames = kIgnoreDecisions;
                 _chaseFrames = 0;
             }
         } else {
-            _target = target;
+            _target = Seen{target, target->renewals()};
             _chaseFrames = 0;
         }
         want += engine::normalized(food - p.xy());

@@ -58,8 +58,15 @@ private:
     int _dashHold = 0;
     int _sceneLoads = -1;
     FireJoystick* _fire = nullptr;
-    const engine::GameObject* _target = nullptr;   // pellet being chased
-    const engine::GameObject* _ignored = nullptr;  // pellet given up for a while
+    // A pellet as the pilot remembers it: a dead snake's head that the world has renewed
+    // into a new bot's head is another object, though its address is the same.
+    struct Seen {
+        const engine::GameObject* object = nullptr;
+        uint32_t renewals = 0;
+        bool is(const engine::GameObject* o) const;
+    };
+    Seen _target;   // pellet being chased
+    Seen _ignored;  // pellet given up for a while
     int _chaseFrames = 0;
     int _ignoreFrames = 0;
     int _bossFrames = 0;  // of play in this scene's boss battle

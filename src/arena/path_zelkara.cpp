@@ -2,6 +2,27 @@
 
 #include <cmath>
 
+namespace {
+// The rings of trails that are gone, for the next trails of this thread.
+std::vector<std::vector<PathZelkara::Node>>& SpareRings() {
+    thread_local auto* spare = new std::vector<std::vector<PathZelkara::Node>>;  // outlives static trails
+    return *spare;
+}
+}  // namespace
+
+PathZelkara::PathZelkara() {
+    auto& spare = SpareRings();
+    if (!spare.empty()) {
+        _ring = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        _ring.resize(kStartCapacity);
+    }
+    _mask = uint32_t(_ring.size()) - 1;
+}
+
+PathZelkara::~PathZelkara() { SpareRings().push_back(std::move(_ring)); }
+
 void PathZelkara::addPointToHead(engine::Vec3 pos) {
     Node n;
     n.position = pos;

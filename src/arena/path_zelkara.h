@@ -12,7 +12,8 @@ class GameObject;
 // The points lie in a ring buffer: point k (0 the newest, counting towards the tail) sits
 // k slots before the newest one. Dropping the oldest points only shortens the count, and a
 // new point takes the slot after the newest, so a snake that has reached its size reuses
-// the same slots for ever; the ring doubles when the trail outgrows it.
+// the same slots for ever; the ring doubles when the trail outgrows it. A new trail takes the
+// ring of one that is gone, when there is one, so that a respawn allocates none.
 class PathZelkara {
 public:
     // A point and the leg from it to the next older point, which never changes while both
@@ -26,7 +27,8 @@ public:
         float legLength = 0;        // sqrt(legLength2)
     };
 
-    PathZelkara() : _ring(kStartCapacity), _mask(kStartCapacity - 1) {}
+    PathZelkara();
+    ~PathZelkara();
     PathZelkara(const PathZelkara&) = delete;
     PathZelkara& operator=(const PathZelkara&) = delete;
 
@@ -60,7 +62,7 @@ private:
     void grow();
 
     std::vector<Node> _ring;
-    uint32_t _mask;
+    uint32_t _mask = 0;
     uint32_t _newest = 0;  // slot of point 0
     int _count = 0;
 };

@@ -245,11 +245,19 @@ struct Batch {
     bool open = false;
     uint32_t stamp = 0;          // counts the batches
     std::vector<Player*> queue;  // each knows its index
-    std::vector<uint32_t> seen;  // by snake ID: the stamp of the batch that queued it
+    // The IDs queued in this batch, by open addressing on the ID: a slot is taken when it
+    // holds this batch's stamp. At most half the slots are taken, so the table follows the
+    // number of snakes in a batch, not the IDs ever given out.
+    struct Seen {
+        int id;
+        uint32_t stamp;
+    };
+    std::vector<Seen> seen;
     Batch() { queue.reserve(256); }
     // Two snakes with one ID (only tests make them) share their grid entries: the first
     // must leave its tail cell before the second enters its head, as without the batch.
     void flushSameID(Player* p);
+    bool mark(int id);  // false when a snake with this ID was queued in this batch
 };
 
 Batch& BodyBatch() {
@@ -328,18 +336,30 @@ void Player::PlaceQueuedBody() {
     FinishPlacement(lane.cursor, lane.prev);
 }
 
+bool Batch::mark(int id) {
+    const size_t mask = seen.size() - 1;
+    for (size_t k = size_t(uint32_t(id) * 0x9E3779B1u) & mask;; k = (k + 1) & mask) {
+        Seen& s = seen[k];
+        if (s.stamp != stamp) {
+            s = {id, stamp};
+            return true;
+        }
+        if (s.id == id) return false;
+    }
+}
+
 void Batch::flushSameID(Player* p) {
     if (p->playerID < 0) return;
-    const size_t id = size_t(p->playerID);
-    if (id >= seen.size()) seen.resize(std::max(id + 1, seen.size() * 2), 0);
-    if (seen[id] == stamp) {
-        for (Player* other : queue)
-            if (other->playerID == p->playerID) {
-                other->PlaceQueuedBody();
-                break;
-            }
+    if ((queue.size() + 1) * 2 > seen.size()) {
+        seen.assign(std::max<size_t>(64, seen.size() * 2), Seen{0, ~stamp});
+        for (Player* q : queue) mark(q->playerID);
     }
-    seen[id] = stamp;
+    if (mark(p->playerID)) return;
+    for (Player* other : queue)
+        if (other->playerID == p->playerID) {
+            other->PlaceQueuedBody();
+            break;
+        }
 }
 
 void Player::BeginBodyBatch() {

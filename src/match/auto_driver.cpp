@@ -32,10 +32,6 @@ constexpr EndScreen kEndScreens[] = {
     {"TournamentEndPopup", "Canvas/TournamentEndPopup/Window/CloseButton", nullptr},
 };
 
-std::string TopScreen(const engine::World& w) {
-    std::vector<engine::GameObject*> shown = w.findGameObjectsWithTag(kit::kScreenTag);
-    return shown.empty() ? std::string() : shown.back()->name;
-}
 
 }  // namespace
 
@@ -45,7 +41,13 @@ MatchAutoDriver MatchAutoDriver::forMode(const std::string& mode) {
     return MatchAutoDriver(button);
 }
 
-bool MatchAutoDriver::press(const std::string& path) {
+const std::string& MatchAutoDriver::topScreen(const engine::World& w) {
+    static const std::string none;
+    w.findGameObjectsWithTag(kit::kScreenTag, _shown);
+    return _shown.empty() ? none : _shown.back()->name;
+}
+
+bool MatchAutoDriver::press(std::string_view path) {
     engine::GameObject* obj = engine::World::get().find(path);
     auto* button = obj ? obj->GetComponent<engine::ui::Button>() : nullptr;
     auto* rect = obj ? obj->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -116,7 +118,7 @@ void MatchAutoDriver::step() {
     // Nothing to press while a quick match or a battle royale is played (and the search
     // for the top screen walks the whole scene).
     if (gm->gameState == GameState::InGame && !Params::isTournament) return;
-    const std::string top = TopScreen(w);
+    const std::string& top = topScreen(w);
     // The ad-skin offer over the double experience: the video when advertised choices are
     // taken, else (or when it did not pay) no thanks; OK on the reward.
     if (top == "UnlockSnake") {

@@ -7,9 +7,15 @@
 // skin, revive): the plain one follows when no advertisement paid. Call step() once per frame, before
 // World::step().
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/auto_driver_log.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
 
 class MatchAutoDriver {
 public:
@@ -49,7 +55,9 @@ public:
     const MatchLog& log() const { return _log; }
 
 private:
-    bool press(const std::string& path);
+    bool press(std::string_view path);
+    // The name of the screen drawn on top (empty when none shows).
+    const std::string& topScreen(const engine::World& w);
     // Handles the top screen when it belongs to the end of a match; false otherwise.
     bool endOfMatchStep(const std::string& top);
     std::string _modeButton;
@@ -69,5 +77,6 @@ private:
     int _adPresses = 0;
     int _rouletteStops = 0;
     std::vector<std::string> _taken;
+    std::vector<engine::GameObject*> _shown;  // kept for the search of every frame
     MatchLog _log;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "arena/collision_system.h"
 #include "arena/enemy_control.h"
@@ -303,7 +305,10 @@ engine::ui::Text* GameManager::MakeNameLabel(engine::Vec3 position) {
     if (!nameTxtTemplate) return nullptr;
     engine::GameObject* obj = engine::Instantiate(*nameTxtTemplate, position, nameCanvas);
     obj->transform.setLocalScale({1, 1, 1});
-    return obj->GetComponentInChildren<engine::ui::Text>(true);
+    auto* label = obj->GetComponentInChildren<engine::ui::Text>(true);
+    // Labels are handed on to the bots that replace their snakes: room for any name.
+    if (label && names) label->reserveText(names->longestBotName());
+    return label;
 }
 
 void GameManager::StartGame(bool isRewarded) {
@@ -381,12 +386,49 @@ engine::Vec2 GameManager::GetUniquePosition() {
     return c;
 }
 
+void GameManager::KeepForReuse(Player* deadBot) {
+    if (!reuseDeadBots || typeid(*deadBot) != typeid(EnemyControl)) return;
+    auto& owned = _owned.list;
+    if (std::none_of(owned.begin(), owned.end(), [&](const auto& p) { return p.get() == deadBot; })) return;
+    _spareBots.push_back(static_cast<EnemyControl*>(deadBot));
+    if (engine::GameObject* h = deadBot->head ? deadBot->head->gameObject() : nullptr) _spareHeads.push_back(h);
+}
+
+EnemyControl* GameManager::NewBot() {
+    if (_spareBots.empty()) return adopt(std::make_unique<EnemyControl>());
+    EnemyControl* bot = _spareBots.back();
+    _spareBots.pop_back();
+    std::string nameRoom = std::move(bot->name);
+    std::destroy_at(bot);
+    bot = std::construct_at(bot);
+    nameRoom.clear();
+    bot->name = std::move(nameRoom);
+    return bot;
+}
+
+engine::GameObject* GameManager::NewBotHead(engine::Vec3 at) {
+    // A dead head lies on the arena as food until it is eaten, which hides it for good.
+    for (size_t i = 0; i < _spareHeads.size(); ++i) {
+        engine::GameObject* h = _spareHeads[i];
+        if (h->activeSelf() || !engine::World::get().reinstantiate(*h, *botTemplate, at)) continue;
+        _spareHeads[i] = _spareHeads.back();
+        _spareHeads.pop_back();
+        return h;
+    }
+    return engine::Instantiate(*botTemplate, at);
+}
+
 void GameManager::SpawnAI(engine::ui::Text* label) {
-    auto* bot = adopt(std::make_unique<EnemyControl>());
+    EnemyControl* bot = NewBot();
     engine::Vec2 position = GetUniquePosition();
     engine::Vec3 at{position.x, position.y, 0};
-    if (botTemplate) bot->SetHead(engine::Instantiate(*botTemplate, at));
-    bot->name = names ? names->getRandomName(false) : std::string();
+    if (botTemplate) bot->SetHead(NewBotHead(at));
+    if (names) {
+        bot->name.reserve(names->longestBotName());  // kept when the record is renewed
+        bot->name = names->randomBotName();
+    } else {
+        bot->name.clear();
+    }
     bot->nameTxt = label ? label : MakeNameLabel(at);
     if (bot->nameTxt) bot->nameTxt->setText(bot->name);
     bot->MyStart();
@@ -399,7 +441,9 @@ void GameManager::ReStartEnemy(Player* deadEnemy) {
     auto it = std::find(allPlayers.begin(), allPlayers.end(), deadEnemy);
     if (it != allPlayers.end()) allPlayers.erase(it);
     if (deadEnemy->nameTxt) deadEnemy->nameTxt->setText("");
-    if (_GameMode == GameMode::FastGame || _GameMode == GameMode::Tournament) SpawnAI(deadEnemy->nameTxt);
+    engine::ui::Text* label = deadEnemy->nameTxt;
+    KeepForReuse(deadEnemy);
+    if (_GameMode == GameMode::FastGame || _GameMode == GameMode::Tournament) SpawnAI(label);
 }
 
 void GameManager::SpawnEnemies() {
@@ -473,12 +517,12 @@ void GameManager::StartBossBattle() {
 }
 
 void GameManager::SpawnAIBoss(engine::ui::Text* label) {
-    auto* boss = adopt(std::make_unique<EnemyControl>());
+    EnemyControl* boss = NewBot();
     auto& rng = engine::Random::game();
     float x = rng.range(15.0f, 25.0f);
     float y = rng.range(15.0f, 25.0f);
     engine::Vec3 at{x, y, 0};
-    if (botTemplate) boss->SetHead(engine::Instantiate(*botTemplate, at));
+    if (botTemplate) boss->SetHead(NewBotHead(at));
     boss->name = "BOSS";
     boss->nameTxt = label ? label : MakeNameLabel(at);
     if (boss->nameTxt) boss->nameTxt->setText(boss->name);

@@ -20,6 +20,7 @@ class Text;
 }  // namespace engine
 
 class Player;
+class EnemyControl;
 class GameObj;
 class nameScript;
 class LeaderboardManager;
@@ -33,6 +34,9 @@ class GameManager : public engine::ComponentOf<GameManager, engine::Behaviour> {
 public:
     static GameManager* instance;
     static int enemyCount;
+    // Dead bots leave their records and eaten heads to the bots that replace them (see
+    // KeepForReuse); off only to compare with fresh ones.
+    static inline bool reuseDeadBots = true;
 
     // ---- fields the scene sets (and match state), in declaration order
     engine::Camera* myCamera = nullptr;
@@ -167,11 +171,20 @@ private:
     template <class T>
     T* adopt(std::unique_ptr<T> p);
     engine::ui::Text* MakeNameLabel(engine::Vec3 position);
+    // A bot replaced by ReStartEnemy leaves its record and its head object for a later bot:
+    // the record is destroyed and constructed anew in its storage, and the head, once eaten
+    // (hidden for good), is made a fresh copy of botTemplate by the world. Neither shows any
+    // trace of the dead bot; only the memory is the same.
+    void KeepForReuse(Player* deadBot);
+    EnemyControl* NewBot();
+    engine::GameObject* NewBotHead(engine::Vec3 at);
     // The double-mass offer when connected, else the no-internet notice.
     void AfterConnectivityCheck(bool connected);
 
     // The snakes this driver made; they live as long as the scene (dead bodies on the
     // arena point at their parts). A copy of the driver starts without any.
     Owned _owned;
+    std::vector<EnemyControl*> _spareBots;          // dead, owned, out of every list
+    std::vector<engine::GameObject*> _spareHeads;  // their heads, dead bodies until eaten
     engine::RequestHandle _internetRequest;
 };

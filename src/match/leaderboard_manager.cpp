@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "match/game_manager.h"
+#include "match/name_script.h"
 
 int PlayerInfo::CompareTo(const PlayerInfo& other) const {
     return other.score < score ? -1 : (other.score > score ? 1 : 0);
@@ -14,6 +15,11 @@ int PlayerInfo::CompareTo(const PlayerInfo& other) const {
 
 void LeaderboardManager::CreatePlayerList() {
     playerList.assign(size_t(std::max(0, GameManager::enemyCount + 1)), PlayerInfo());
+    // Room for any name, so that the updates of a running match copy names without allocating.
+    if (GameManager* gm = GameManager::instance; gm && gm->names) {
+        const size_t room = std::max(gm->names->longestBotName(), gm->names->getPlayerName().size());
+        for (PlayerInfo& r : playerList) r.username.reserve(room);
+    }
     sb = std::string();
     sb.reserve(512);
     playerRank = GameManager::enemyCount + 1;

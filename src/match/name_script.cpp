@@ -1,5 +1,7 @@
 #include "match/name_script.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/media/resources.h"
@@ -58,9 +60,20 @@ void nameScript::setPlayerName() {
 
 std::string nameScript::getRandomName(bool isPlayer) {
     if (isPlayer) return getPlayerName();
+    return randomBotName();
+}
+
+size_t nameScript::longestBotName() const {
+    size_t n = 0;
+    for (const std::string& s : textList) n = std::max(n, s.size());
+    return n;
+}
+
+const std::string& nameScript::randomBotName() {
+    static const std::string none;
     // The last entry is never drawn.
     int top = int(textList.size()) - 1;
-    if (top <= 0) return std::string();
+    if (top <= 0) return none;
     return textList[size_t(engine::Random::game().range(0, top))];
 }
 

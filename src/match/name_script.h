@@ -24,6 +24,9 @@ public:
     std::string getPlayerName() const;
     void setPlayerName();
     std::string getRandomName(bool isPlayer);
+    // getRandomName(false) without a copy: the drawn entry of the list.
+    const std::string& randomBotName();
+    size_t longestBotName() const;  // in bytes
     std::string createNameField(bool isPlayer) { return getRandomName(isPlayer); }
     void setName(const std::string&) {}
 

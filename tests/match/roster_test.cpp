@@ -184,7 +184,7 @@ TEST(Roster, DeadBotIsReplacedInTheSameFrameReusingItsLabel) {
     m.step();
     const auto& all = m.gm().allPlayers;
     EXPECT_EQ(all.size(), 10u);
-    EXPECT_EQ(std::find(all.begin(), all.end(), victim), all.end());
+    EXPECT_TRUE(std::none_of(all.begin(), all.end(), [&](Player* p) { return p->playerID == oldId; }));
     Player* fresh = all.back();
     EXPECT_EQ(fresh->nameTxt, label);
     EXPECT_EQ(label->text(), fresh->name);

@@ -182,6 +182,13 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->onAttached();
 }
 
+void GameObject::reattachAsCopy(size_t i, const Component& original) {
+    Component* c = _components[i].get();
+    c->recopy(original);
+    c->_gameObject = this;
+    c->onAttached();
+}
+
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
@@ -199,12 +206,12 @@ void GameObject::updateActiveInHierarchy(bool parentActive) {
     for (auto& c : _children) c->updateActiveInHierarchy(_activeInHierarchy);
 }
 
-GameObject* GameObject::findPath(const std::string& p) const {
+GameObject* GameObject::findPath(std::string_view p) const {
     const GameObject* cur = this;
     size_t start = 0;
     while (start <= p.size()) {
         size_t slash = p.find('/', start);
-        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!part.empty()) {
             const GameObject* next = nullptr;
             for (auto& c : cur->_children)
@@ -215,7 +222,7 @@ GameObject* GameObject::findPath(const std::string& p) const {
             if (!next) return nullptr;
             cur = next;
         }
-        if (slash == std::string::npos) break;
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     return const_cast<GameObject*>(cur);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -122,6 +124,11 @@ public:
 
     // Deep copy of the component's settings (not of its runtime state).
     virtual std::unique_ptr<Component> clone() const = 0;
+    // Whether recopy() can make this component a copy of another of its type.
+    virtual bool recopyable() const { return false; }
+    // Becomes, in its own storage, what clone() of `original` (a component of the same type)
+    // gives, detached from any object. Only where recopyable().
+    virtual void recopy(const Component& original) { (void)original; }
     // Point references into a copied tree at the copy.
     virtual void remapReferences(const CloneMap&) {}
 
@@ -143,6 +150,13 @@ public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    // A type derived further makes its own copies.
+    bool recopyable() const override { return typeid(*this) == typeid(Derived); }
+    void recopy(const Component& original) override {
+        auto* self = static_cast<Derived*>(this);
+        std::destroy_at(self);
+        std::construct_at(self, static_cast<const Derived&>(original));
+    }
 };
 
 class GameObject {
@@ -158,6 +172,9 @@ public:
 
     World* world() const { return _world; }
     uint64_t id() const { return _id; }
+    // How often World::reinstantiate made this storage a new object: one who remembers an
+    // object by its address tells a renewed one from the object it knew by this count.
+    uint32_t renewals() const { return _renewals; }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
@@ -203,7 +220,7 @@ public:
     GameObject* parentObject() const { return _parent; }
 
     // Descendant by a path of names, e.g. "Menu/Play".
-    GameObject* findPath(const std::string& path) const;
+    GameObject* findPath(std::string_view path) const;
     // Path of names from the root of this object's tree.
     std::string path() const;
 
@@ -211,6 +228,8 @@ private:
     friend class World;
     friend class Transform;
     void attach(std::unique_ptr<Component> c);
+    // Component i becomes a fresh copy of `original` and is attached again.
+    void reattachAsCopy(size_t i, const Component& original);
     void updateActiveInHierarchy(bool parentActive);
     // The only place that sets the parent, so the transform's copy of the flag stays in step.
     void setParentLink(GameObject* parent) {
@@ -220,6 +239,7 @@ private:
 
     World* _world;
     uint64_t _id;
+    uint32_t _renewals = 0;
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;

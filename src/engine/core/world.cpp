@@ -70,6 +70,14 @@ GameObject* World::createTemplate(const std::string& name) {
     return raw;
 }
 
+namespace {
+void collectBehaviours(GameObject* o, std::vector<Behaviour*>& out) {
+    for (auto& c : o->components())
+        if (c->isBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
+    for (auto& ch : o->children()) collectBehaviours(ch.get(), out);
+}
+}  // namespace
+
 std::unique_ptr<GameObject> World::cloneTree(const GameObject& src, CloneMap& map, GameObject* parent) {
     auto copy = std::make_unique<GameObject>(this, src.name);
     GameObject* raw = copy.get();
@@ -95,14 +103,19 @@ void World::remapTree(GameObject* copy, const CloneMap& map) {
     for (auto& ch : copy->_children) remapTree(ch.get(), map);
 }
 
-GameObject* World::copyTree(const GameObject& original, const Vec3* position, Transform* parent) {
-    bool wasBuilding = _building;
-    _building = true;  // hold Awake until references point into the copy and it is placed
-    size_t firstNew = _behaviours.size();
+CloneMap& World::takeCloneMap() {
     // One map per nesting depth, kept for the next copy.
     if (_cloneDepth == _cloneMaps.size()) _cloneMaps.push_back(std::make_unique<CloneMap>());
     CloneMap& map = *_cloneMaps[_cloneDepth++];
     map.clear();
+    return map;
+}
+
+GameObject* World::copyTree(const GameObject& original, const Vec3* position, Transform* parent) {
+    bool wasBuilding = _building;
+    _building = true;  // hold Awake until references point into the copy and it is placed
+    size_t firstNew = _behaviours.size();
+    CloneMap& map = takeCloneMap();
     GameObject* parentObj = parent ? parent->gameObject() : nullptr;
     auto copy = cloneTree(original, map, parentObj);
     GameObject* raw = copy.get();
@@ -116,6 +129,79 @@ GameObject* World::copyTree(const GameObject& original, const Vec3* position, Tr
     _building = wasBuilding;
     if (!_building) wakeFrom(firstNew);
     return raw;
+}
+
+bool World::sameShape(const GameObject& a, const GameObject& b) {
+    if (a._components.size() != b._components.size() || a._children.size() != b._children.size()) return false;
+    for (size_t i = 0; i < a._components.size(); ++i) {
+        const Component& ca = *a._components[i];
+        if (typeid(ca) != typeid(*b._components[i]) || !ca.recopyable()) return false;
+    }
+    for (size_t i = 0; i < a._children.size(); ++i)
+        if (!sameShape(*a._children[i], *b._children[i])) return false;
+    return true;
+}
+
+namespace {
+// Components leave as ~GameObject lets them go: children first, then its own in reverse.
+void detachAll(GameObject& o) {
+    for (auto& ch : o.children()) detachAll(*ch);
+    for (size_t i = o.components().size(); i-- > 0;) o.components()[i]->onDetached();
+}
+}  // namespace
+
+// What cloneTree does for a new object, on an existing one of the same shape: objects and
+// their components in the same order, so identities and behaviour orders follow as for a copy.
+void World::renewTree(GameObject& o, const GameObject& src, CloneMap& map, GameObject* parent) {
+    o._id = _nextId++;
+    ++o._renewals;
+    o.name = src.name;
+    o.tag = src.tag;
+    o.activeSelfWatcher = nullptr;
+    o.watchSlot = -1;
+    map.add(&src, &o);
+    o._activeSelf = src._activeSelf;
+    o._activeInHierarchy = (parent ? parent->_activeInHierarchy : true) && src._activeSelf;
+    o.transform._localPosition = src.transform._localPosition;
+    o.transform._localRotation = src.transform._localRotation;
+    o.transform._localScale = src.transform._localScale;
+    for (size_t i = 0; i < o._components.size(); ++i) {
+        o.reattachAsCopy(i, *src._components[i]);
+        map.add(src._components[i].get(), o._components[i].get());
+    }
+    for (size_t i = 0; i < o._children.size(); ++i) renewTree(*o._children[i], *src._children[i], map, &o);
+}
+
+bool World::reinstantiate(GameObject& spare, const GameObject& original, Vec3 position) {
+    if (&spare == &original || spare._parent || spare._isTemplate || spare._destroyed || spare._persistent ||
+        spare._activeInHierarchy || spare._world != this || !sameShape(spare, original))
+        return false;
+    std::vector<Behaviour*>& ending = _endingSpare;
+    ending.clear();
+    collectBehaviours(&spare, ending);
+    // The old copy ends.
+    for (auto* b : ending) {
+        if (b->_enabledCalled) {
+            b->_enabledCalled = false;
+            b->OnDisable();
+        }
+        b->StopAllCoroutines();
+    }
+    for (auto* b : ending)
+        if (b->_awoken) b->OnDestroy();
+    ending.clear();
+    detachAll(spare);
+    bool wasBuilding = _building;
+    _building = true;
+    size_t firstNew = _behaviours.size();
+    CloneMap& map = takeCloneMap();
+    renewTree(spare, original, map, nullptr);
+    remapTree(&spare, map);
+    --_cloneDepth;
+    spare.transform.setPosition(position);
+    _building = wasBuilding;
+    if (!_building) wakeFrom(firstNew);
+    return true;
 }
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent) {
@@ -136,14 +222,6 @@ void World::destroy(GameObject* obj) {
     markDestroyed(obj);
     _toDestroy.push_back(obj);
 }
-
-namespace {
-void collectBehaviours(GameObject* o, std::vector<Behaviour*>& out) {
-    for (auto& c : o->components())
-        if (c->isBehaviour()) out.push_back(static_cast<Behaviour*>(c.get()));
-    for (auto& ch : o->children()) collectBehaviours(ch.get(), out);
-}
-}  // namespace
 
 void World::detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out) {
     auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
@@ -208,8 +286,13 @@ void World::collectTag(const GameObject& o, const std::string& tag, std::vector<
 
 std::vector<GameObject*> World::findGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (auto& r : _roots) collectTag(*r, tag, out);
+    findGameObjectsWithTag(tag, out);
     return out;
+}
+
+void World::findGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (auto& r : _roots) collectTag(*r, tag, out);
 }
 
 GameObject* World::findGameObjectWithTag(const std::string& tag) const {
@@ -217,12 +300,12 @@ GameObject* World::findGameObjectWithTag(const std::string& tag) const {
     return all.empty() ? nullptr : all.front();
 }
 
-GameObject* World::find(const std::string& path) const {
+GameObject* World::find(std::string_view path) const {
     size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
+    std::string_view first = path.substr(0, slash);
     for (auto& r : _roots) {
         if (r->name != first || r->_destroyed) continue;
-        if (slash == std::string::npos) return r.get();
+        if (slash == std::string_view::npos) return r.get();
         if (auto* o = r->findPath(path.substr(slash + 1))) return o;
     }
     return nullptr;
@@ -327,18 +410,21 @@ void World::compactUpdating() {
 void World::registerBehaviour(Behaviour* b) {
     b->_order = _nextBehaviourOrder++;
     _behaviours.push_back(b);
+    _behaviourOrders.push_back(b->_order);
     if (!b->gameObject()->activeInHierarchy()) return;
     listForUpdate(b);
     if (!_building) wake(b);
 }
 
 void World::unregisterBehaviour(Behaviour* b) {
-    auto it = std::find(_behaviours.begin(), _behaviours.end(), b);
-    if (it != _behaviours.end()) {
-        *it = nullptr;
-        _behavioursDirty = true;
+    auto at = std::lower_bound(_behaviourOrders.begin(), _behaviourOrders.end(), b->_order);
+    const size_t i = size_t(at - _behaviourOrders.begin());
+    if (i < _behaviours.size() && _behaviours[i] == b) {
+        _behaviours[i] = nullptr;
+        ++_removedBehaviours;
     }
-    std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
+    // Only a behaviour that has not started waits in the start queue.
+    if (!b->_started) std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
     if (_starting) std::replace(_starting->begin(), _starting->end(), b, static_cast<Behaviour*>(nullptr));
     if (b->_listedForUpdate) {
         if (UpdateSlot* slot = findUpdateSlot(b)) {
@@ -545,9 +631,17 @@ void World::step() {
         _pendingScene.clear();
         loadSceneNow(next);
     }
-    if (_behavioursDirty) {
-        std::erase(_behaviours, nullptr);
-        _behavioursDirty = false;
+    // The emptied slots go once they are a good part of the list, not after every removal.
+    if (_removedBehaviours * 4 > _behaviours.size()) {
+        size_t w = 0;
+        for (size_t i = 0; i < _behaviours.size(); ++i) {
+            if (!_behaviours[i]) continue;
+            _behaviours[w] = _behaviours[i];
+            _behaviourOrders[w++] = _behaviourOrders[i];
+        }
+        _behaviours.resize(w);
+        _behaviourOrders.resize(w);
+        _removedBehaviours = 0;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -54,12 +55,23 @@ public:
     GameObject* createTemplate(const std::string& name);
     GameObject* instantiate(const GameObject& original, Vec3 position, Transform* parent = nullptr);
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Makes `spare`, an earlier copy of `original` that is out of play for good (a hidden root
+    // object that nothing will show again), into what instantiate(original, position) would
+    // give, in the spare's own storage: the template's settings, a new identity, creation
+    // order and lifecycle (its renderers draw as new ones). It keeps its place among the
+    // roots, which only the searches by path, tag or type see. The spare's behaviours end
+    // first as a destroyed object's do. False, with nothing changed, when the spare does not
+    // qualify or its tree differs in shape from the template's.
+    bool reinstantiate(GameObject& spare, const GameObject& original, Vec3 position);
     void destroy(GameObject* obj);  // at the end of the frame
     void destroyImmediate(GameObject* obj);
     void dontDestroyOnLoad(GameObject* obj);
     std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    // The same into a list the caller keeps (emptied first), so that a search every frame
+    // allocates nothing once the list has grown.
+    void findGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const;
     GameObject* findGameObjectWithTag(const std::string& tag) const;
-    GameObject* find(const std::string& path) const;  // active root path "Canvas/Menu/Play"
+    GameObject* find(std::string_view path) const;  // active root path "Canvas/Menu/Play"
     template <class T>
     T* findObjectOfType() const {
         for (auto& r : _roots) {
@@ -70,7 +82,7 @@ public:
     }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
     size_t objectCount() const { return _objectCount; }
-    size_t behaviourCount() const { return _behaviours.size(); }
+    size_t behaviourCount() const { return _behaviours.size() - _removedBehaviours; }
 
     // ---- scenes
     using SceneBuilder = std::function<void(World&)>;
@@ -150,6 +162,9 @@ private:
         return nullptr;
     }
     GameObject* copyTree(const GameObject& original, const Vec3* position, Transform* parent);
+    CloneMap& takeCloneMap();  // one per nesting depth of copies; give back with --_cloneDepth
+    static bool sameShape(const GameObject& a, const GameObject& b);
+    void renewTree(GameObject& o, const GameObject& src, CloneMap& map, GameObject* parent);
     void processDestroys();
     void runActionQueue();
     void collectTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) const;
@@ -164,6 +179,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::vector<std::unique_ptr<GameObject>> _templates;
     std::vector<Behaviour*> _behaviours;  // creation order; null where removed
+    std::vector<uint64_t> _behaviourOrders;  // beside it, kept where removed: a removal finds its slot by halving
+    size_t _removedBehaviours = 0;
     std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
     std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order
     std::vector<Behaviour*>* _starting = nullptr;
@@ -188,10 +205,10 @@ private:
     std::vector<std::unique_ptr<CloneMap>> _cloneMaps;  // reused by copyTree, one per depth
     size_t _cloneDepth = 0;
     std::vector<GameObject*> _destroySpare;
+    std::vector<Behaviour*> _endingSpare;
     std::vector<std::function<void()>> _queueSpare;
     void listForUpdate(Behaviour* b);
     void compactUpdating();
-    bool _behavioursDirty = false;
     uint64_t _nextBehaviourOrder = 1;
     void awake(Behaviour* b);
     void wake(Behaviour* b);      // Awake if not yet, then OnEnable if active and enabled

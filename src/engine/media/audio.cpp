@@ -93,6 +93,7 @@ float Audio::masterVolume() { return g_master; }
 
 void Audio::record(const AudioSource& src, bool play) {
     long long frame = World::exists() ? World::get().frameCount() : 0;
+    if (g_history.capacity() < kHistoryCap) g_history.reserve(kHistoryCap);  // once: a run's steady frames keep it
     if (g_history.size() >= kHistoryCap) g_history.erase(g_history.begin(), g_history.begin() + kHistoryCap / 2);
     g_history.push_back({frame, src.clip ? src.clip->name : std::string(), play});
 }

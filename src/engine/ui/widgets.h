@@ -63,6 +63,7 @@ public:
     Text() { raycastTarget = false; }
     const std::string& text() const { return _text; }
     void setText(const std::string& t);
+    void reserveText(size_t bytes) { _text.reserve(bytes); }  // room for texts set later
     int fontSize = 40;  // canvas units
     bool bold = true;
     TextAnchor alignment = TextAnchor::MiddleCenter;
