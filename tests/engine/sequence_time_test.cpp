@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,4 +231,53 @@ TEST(ActionQueueTest, ActionsQueuedWhileTheQueueRunsRunOnTheNextFrame) {
     EXPECT_EQ(ranAt, (std::vector<long long>{1, 2, 2}));
     world.step();
     EXPECT_EQ(ranAt.size(), 3u);
+}
+
+namespace {
+// Each plan is a sequence of waits; the sequence logs every step it goes on with, by frame.
+Sequence Planned(std::vector<float> waits, int tag, std::vector<std::string>& log) {
+    for (size_t k = 0; k < waits.size(); ++k) {
+        co_await wait(waits[k]);
+        log.push_back(std::to_string(tag) + "." + std::to_string(k) + "@" + std::to_string(World::get().frameCount()));
+    }
+}
+
+// Runs the plans, all on one owner or each on an owner of its own; logs the steps and, each
+// frame, how many sequences are still running.
+std::vector<std::string> RunPlans(const std::vector<std::vector<float>>& plans, bool oneOwner) {
+    World world;
+    std::vector<std::string> log;
+    std::vector<Owner*> owners;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (oneOwner ? owners.empty() : true) owners.push_back(world.createObject("o")->AddComponent<Owner>());
+        owners.back()->StartCoroutine(Planned(plans[i], int(i), log));
+    }
+    for (int f = 0; f < 200; ++f) {
+        world.step();
+        size_t running = 0;
+        for (Owner* o : owners) running += o->runningCoroutines();
+        log.push_back("running " + std::to_string(running));
+    }
+    return log;
+}
+}  // namespace
+
+// Hundreds of sequences of one owner, with waits of every length (ties, zero, a frame, over
+// the whole run) ending at scattered frames: each goes on exactly when it would alone, those of
+// one frame in the order they were started.
+TEST(SequenceRuns, ManySequencesOfOneOwnerGoOnAsEachWouldAlone) {
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> count(1, 4), pick(0, 7);
+    std::uniform_real_distribution<float> any(0.0f, 2.0f);
+    const float fixed[] = {0.0f, 1.0f / 60.0f, 0.1f, 0.25f, 0.5f, 1.0f, 1.5f};
+    std::vector<std::vector<float>> plans(300);
+    for (auto& p : plans)
+        for (int k = count(gen); k > 0; --k) {
+            int c = pick(gen);
+            p.push_back(c < 7 ? fixed[c] : any(gen));
+        }
+    const auto alone = RunPlans(plans, false);
+    const auto together = RunPlans(plans, true);
+    EXPECT_EQ(together, alone);
+    EXPECT_GT(alone.size(), 200u + 300u);
 }

@@ -38,11 +38,17 @@ double WakeAt(const Sequence& s) {
     const double at = h.promise().resumeAt;
     return std::isnan(at) ? std::numeric_limits<double>::infinity() : at;  // never ready, either way
 }
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// The earlier of two wake times; an empty slot's NaN counts as never.
+double Earlier(double a, double b) { return b < a ? b : a; }
 }  // namespace
 
 void Behaviour::onDetached() {
     _sequences.clear();
     _wakeAt.clear();
+    _runWakeAt.clear();
+    _endedSlots = 0;
     _invokes.clear();
     if (!gameObject()->isTemplate()) gameObject()->world()->unregisterBehaviour(this);
 }
@@ -52,6 +58,9 @@ void Behaviour::StartCoroutine(Sequence seq) {
     seq.handle().resume();
     if (!seq.done()) {
         _wakeAt.push_back(WakeAt(seq));
+        const size_t run = (_wakeAt.size() - 1) / kWakeRun;
+        if (run == _runWakeAt.size()) _runWakeAt.push_back(kNever);
+        _runWakeAt[run] = Earlier(_runWakeAt[run], _wakeAt.back());
         _sequences.push_back(std::move(seq));
         World::get().listForTimers(this);
     }
@@ -63,37 +72,63 @@ void Behaviour::StopAllCoroutines() {
         for (Sequence& s : _sequences) _stopped.push_back(std::move(s));
         _sequences.clear();
         _wakeAt.clear();
+        _runWakeAt.clear();
+        _endedSlots = 0;
         return;
     }
     std::vector<Sequence> old;
     old.swap(_sequences);
     _wakeAt.clear();
+    _runWakeAt.clear();
+    _endedSlots = 0;
     old.clear();
     if (_sequences.empty()) _sequences.swap(old);  // keeps the room
 }
 
 void Behaviour::tickSequences(double now, long long frame) {
+    const double due = now + 1e-9;
     // Sequences started during this pass wait for the next frame.
     size_t n = _sequences.size();
     _ticking = true;
-    bool anyDone = false;  // only a sequence that went on can have ended
-    for (size_t i = 0; i < n && i < _sequences.size(); ++i) {
-        // Its time has not come: the step would find it not ready and change nothing.
-        if (!(now + 1e-9 >= _wakeAt[i])) continue;
-        // By handle: a step may start sequences and so move the vector's elements.
-        Sequence::tick(_sequences[i].handle(), now, frame);
-        if (i < _sequences.size()) {
-            _wakeAt[i] = WakeAt(_sequences[i]);
-            anyDone = anyDone || std::isnan(_wakeAt[i]);
+    _endedNow.clear();
+    bool stopped = false;
+    for (size_t run = 0; !stopped && run * kWakeRun < n && run < _runWakeAt.size(); ++run) {
+        if (!(due >= _runWakeAt[run])) continue;  // no wait in this run has ended
+        const size_t first = run * kWakeRun;
+        for (size_t i = first; i < first + kWakeRun && i < n && i < _sequences.size(); ++i) {
+            // Its time has not come: the step would find it not ready and change nothing.
+            if (!(due >= _wakeAt[i])) continue;
+            // By handle: a step may start sequences and so move the vector's elements.
+            Sequence::tick(_sequences[i].handle(), now, frame);
+            if (i < _sequences.size()) {
+                _wakeAt[i] = WakeAt(_sequences[i]);
+                if (std::isnan(_wakeAt[i])) _endedNow.push_back(i);
+            }
+            if (!isActiveAndEnabled()) {  // stopped by its own step
+                stopped = true;
+                break;
+            }
         }
-        if (!isActiveAndEnabled()) break;  // stopped by its own step
+        if (run < _runWakeAt.size()) {
+            double earliest = kNever;
+            for (size_t i = first; i < first + kWakeRun && i < _wakeAt.size(); ++i) earliest = Earlier(earliest, _wakeAt[i]);
+            _runWakeAt[run] = earliest;
+        }
     }
     _ticking = false;
     _stopped.clear();
-    if (!anyDone) return;
+    for (size_t i : _endedNow)
+        if (i < _sequences.size() && std::isnan(_wakeAt[i]) && _sequences[i].valid()) {
+            _sequences[i] = Sequence();
+            ++_endedSlots;
+        }
+    if (_endedSlots * 2 >= _sequences.size() && _endedSlots > 0) compactSequences();
+}
+
+void Behaviour::compactSequences() {
     size_t w = 0;
     for (size_t i = 0; i < _sequences.size(); ++i) {
-        if (std::isnan(_wakeAt[i])) continue;
+        if (!_sequences[i].valid()) continue;
         if (w != i) {
             _sequences[w] = std::move(_sequences[i]);
             _wakeAt[w] = _wakeAt[i];
@@ -102,6 +137,9 @@ void Behaviour::tickSequences(double now, long long frame) {
     }
     _sequences.resize(w);
     _wakeAt.resize(w);
+    _endedSlots = 0;
+    _runWakeAt.assign((w + kWakeRun - 1) / kWakeRun, kNever);
+    for (size_t i = 0; i < w; ++i) _runWakeAt[i / kWakeRun] = Earlier(_runWakeAt[i / kWakeRun], _wakeAt[i]);
 }
 
 void Behaviour::registerOperation(const std::string& name, std::function<void()> op) {

@@ -34,7 +34,7 @@ public:
     // They stop when the behaviour is deactivated or destroyed.
     void StartCoroutine(Sequence seq);
     void StopAllCoroutines();
-    size_t runningCoroutines() const { return _sequences.size(); }
+    size_t runningCoroutines() const { return _sequences.size() - _endedSlots; }
 
     // Timed callbacks by operation name.
     void registerOperation(const std::string& name, std::function<void()> op);
@@ -70,6 +70,7 @@ private:
     };
     void tickSequences(double now, long long frame);
     void tickInvokes(double now);
+    void compactSequences();
 
     uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
@@ -79,10 +80,17 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;
+    // In the order they were started. An ended sequence is destroyed at the end of the pass
+    // that ended it, and its slot stays empty until half of the slots are.
     std::vector<Sequence> _sequences;
     // Beside each sequence: the game time its own wait ends, when it waits for a time, else
-    // -infinity. A frame skips the sequences whose time has not come without reading them.
+    // -infinity (NaN for an empty slot). A frame skips the sequences whose time has not come
+    // without reading them, and whole runs of them by the earliest time of each run.
     std::vector<double> _wakeAt;
+    static constexpr size_t kWakeRun = 32;
+    std::vector<double> _runWakeAt;
+    std::vector<size_t> _endedNow;  // slots that ended in this pass
+    size_t _endedSlots = 0;
     std::vector<Sequence> _stopped;  // stopped while one of ours ran: destroyed once it is suspended
     bool _ticking = false;
     std::vector<Pending> _invokes;
