@@ -179,16 +179,7 @@ bool World::reinstantiate(GameObject& spare, const GameObject& original, Vec3 po
     std::vector<Behaviour*>& ending = _endingSpare;
     ending.clear();
     collectBehaviours(&spare, ending);
-    // The old copy ends.
-    for (auto* b : ending) {
-        if (b->_enabledCalled) {
-            b->_enabledCalled = false;
-            b->OnDisable();
-        }
-        b->StopAllCoroutines();
-    }
-    for (auto* b : ending)
-        if (b->_awoken) b->OnDestroy();
+    endBehaviours(ending);  // the old copy's
     ending.clear();
     detachAll(spare);
     bool wasBuilding = _building;
@@ -239,11 +230,7 @@ void World::detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out) 
     if (!take(obj->_isTemplate ? _templates : _roots)) take(obj->_isTemplate ? _roots : _templates);
 }
 
-void World::destroyImmediate(GameObject* obj) {
-    if (!obj) return;
-    markDestroyed(obj);
-    std::vector<Behaviour*> bs;
-    collectBehaviours(obj, bs);
+void World::endBehaviours(const std::vector<Behaviour*>& bs) {
     for (auto* b : bs) {
         if (b->_enabledCalled) {
             b->_enabledCalled = false;
@@ -253,6 +240,14 @@ void World::destroyImmediate(GameObject* obj) {
     }
     for (auto* b : bs)
         if (b->_awoken) b->OnDestroy();
+}
+
+void World::destroyImmediate(GameObject* obj) {
+    if (!obj) return;
+    markDestroyed(obj);
+    std::vector<Behaviour*> bs;
+    collectBehaviours(obj, bs);
+    endBehaviours(bs);
     std::unique_ptr<GameObject> owned;
     detachFromParent(obj, owned);
     owned.reset();

@@ -172,6 +172,8 @@ private:
     void remapTree(GameObject* copy, const CloneMap& map);
     void detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out);
     void markDestroyed(GameObject* obj);
+    // As a destroyed object's behaviours end: disabled and stopped, then told of their end.
+    static void endBehaviours(const std::vector<Behaviour*>& bs);
 
     friend class GameObject;
     friend class Transform;
