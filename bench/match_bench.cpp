@@ -103,9 +103,9 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
 // Ten seconds of play are measured: the match itself moves on while it runs.
 BENCHMARK(BM_QuickMatchFrame20Bots)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-// A battle royale as it runs: started from the menu, 50 bots and the player in the large
-// arena (bound 150 and closing, the grid's cells up to 149, dead bots not replaced), every bot
-// grown to length 240 once the match is on.
+// A battle royale as it runs with --autoplay: started from the menu, 50 bots and the player
+// steered by the pilot in the large arena (bound 150 and closing, the grid's cells up to 149,
+// dead bots not replaced), every bot grown to length 240 once the match is on.
 void BM_BattleRoyaleFrame50LongBots(benchmark::State& state) {
     Match m(0, MatchAutoDriver::kBattleRoyaleButton);
     auto* gm = GameManager::instance;
@@ -120,10 +120,7 @@ void BM_BattleRoyaleFrame50LongBots(benchmark::State& state) {
     state.counters["lengthAtStart"] = meanBotLength(*gm);
     state.counters["botsAtStart"] = double(botCount(*gm));
     const long long before = allocationCount();
-    for (auto _ : state) {
-        m.keepPlayerAlive();
-        m.world.step();
-    }
+    for (auto _ : state) m.frame();
     state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
     state.counters["lengthAtEnd"] = meanBotLength(*gm);
     state.counters["botsAtEnd"] = double(botCount(*gm));
