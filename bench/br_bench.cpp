@@ -116,19 +116,11 @@ void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
         return;
     }
     run.playAlive(60 * 60);
-    // The menu driver has nothing left to do; the pilot goes on steering.
-    auto play = [&](int frames) {
-        for (int i = 0; i < frames; ++i) {
-            run.keepPlayerAlive();
-            run.pilot.step();
-            run.world.step();
-        }
-    };
     const int snakesAtStart = run.snakes();
     long long allocations = 0, frames = 0;
     for (auto _ : state) {
         const long long before = allocationCount();
-        play(60 * 60);
+        run.playAlive(60 * 60);
         allocations += allocationCount() - before;
         frames += 60 * 60;
     }
