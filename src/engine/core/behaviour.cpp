@@ -44,11 +44,16 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 double Earlier(double a, double b) { return b < a ? b : a; }
 }  // namespace
 
-void Behaviour::onDetached() {
-    _sequences.clear();
+// The wake times run beside _sequences slot for slot: they go whenever the sequences go.
+void Behaviour::clearWakeTimes() {
     _wakeAt.clear();
     _runWakeAt.clear();
     _endedSlots = 0;
+}
+
+void Behaviour::onDetached() {
+    _sequences.clear();
+    clearWakeTimes();
     _invokes.clear();
     if (!gameObject()->isTemplate()) gameObject()->world()->unregisterBehaviour(this);
 }
@@ -71,16 +76,12 @@ void Behaviour::StopAllCoroutines() {
         // One of these frames is running: it must not be destroyed under itself.
         for (Sequence& s : _sequences) _stopped.push_back(std::move(s));
         _sequences.clear();
-        _wakeAt.clear();
-        _runWakeAt.clear();
-        _endedSlots = 0;
+        clearWakeTimes();
         return;
     }
     std::vector<Sequence> old;
     old.swap(_sequences);
-    _wakeAt.clear();
-    _runWakeAt.clear();
-    _endedSlots = 0;
+    clearWakeTimes();
     old.clear();
     if (_sequences.empty()) _sequences.swap(old);  // keeps the room
 }

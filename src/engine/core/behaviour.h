@@ -71,6 +71,7 @@ private:
     void tickSequences(double now, long long frame);
     void tickInvokes(double now);
     void compactSequences();
+    void clearWakeTimes();
 
     uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
