@@ -14,20 +14,28 @@ bool ranksBelow(const RankKey& key, const RankKey& last) {
 
 }  // namespace
 
+std::vector<LeaderboardCache::Window>::iterator LeaderboardCache::findWindow(Board& board, int64_t start,
+                                                                            int count) {
+  return std::find_if(board.windows.begin(), board.windows.end(),
+                      [&](const Window& w) { return w.start == start && w.count == count; });
+}
+
+std::size_t LeaderboardCache::windowCount() const {
+  std::size_t n = 0;
+  for (const auto& [name, board] : boards_) n += board.windows.size();
+  return n;
+}
+
 std::optional<std::vector<LeaderboardEntry>> LeaderboardCache::find(const std::string& statistic,
                                                                     int64_t start, int count,
                                                                     Ticket& ticket) {
   std::lock_guard lock(mutex_);
   Board& board = boards_[statistic];
   ticket.generation = board.generation;
-  const auto now = clock_();
-  for (auto it = board.windows.begin(); it != board.windows.end(); ++it) {
-    if (it->start != start || it->count != count) continue;
-    if (now - it->readAt < kMaxAge) return it->entries;
-    board.windows.erase(it);
-    --windowCount_;
-    break;
-  }
+  const auto it = findWindow(board, start, count);
+  if (it == board.windows.end()) return std::nullopt;
+  if (clock_() - it->readAt < kMaxAge) return it->entries;
+  board.windows.erase(it);
   return std::nullopt;
 }
 
@@ -37,17 +45,13 @@ void LeaderboardCache::keep(const std::string& statistic, int64_t start, int cou
   std::lock_guard lock(mutex_);
   Board& board = boards_[statistic];
   if (board.generation != ticket.generation) return;
-  for (const Window& w : board.windows)
-    if (w.start == start && w.count == count) return;  // another read kept it meanwhile
-  if (windowCount_ >= kMaxWindows) {
+  if (findWindow(board, start, count) != board.windows.end()) return;  // another read kept it meanwhile
+  if (windowCount() >= kMaxWindows)
     for (auto& [name, b] : boards_) b.windows.clear();
-    windowCount_ = 0;
-  }
   Window w{start, count, entries, std::nullopt, clock_()};
   if (!entries.empty() && entries.size() == static_cast<std::size_t>(count))
     w.last = RankKey{entries.back().value, reached.back()};
   board.windows.push_back(std::move(w));
-  ++windowCount_;
 }
 
 void LeaderboardCache::entryChanged(const std::string& statistic, std::optional<RankKey> before,
@@ -55,13 +59,11 @@ void LeaderboardCache::entryChanged(const std::string& statistic, std::optional<
   std::lock_guard lock(mutex_);
   Board& board = boards_[statistic];
   ++board.generation;
-  const std::size_t kept = board.windows.size();
   std::erase_if(board.windows, [&](const Window& w) {
     // A window that reaches the end of the board grows with any entry.
     if (!w.last) return true;
     return (before && !ranksBelow(*before, *w.last)) || !ranksBelow(after, *w.last);
   });
-  windowCount_ -= kept - board.windows.size();
 }
 
 void LeaderboardCache::playerChanged(const std::string& playerId,
@@ -70,14 +72,12 @@ void LeaderboardCache::playerChanged(const std::string& playerId,
   std::lock_guard lock(mutex_);
   for (auto& [name, board] : boards_) {
     ++board.generation;
-    const std::size_t kept = board.windows.size();
     std::erase_if(board.windows, [&](const Window& w) {
       return std::any_of(w.entries.begin(), w.entries.end(), [&](const LeaderboardEntry& e) {
         return e.playerId == playerId && ((displayName && *displayName != e.displayName) ||
                                           (country && *country != e.country));
       });
     });
-    windowCount_ -= kept - board.windows.size();
   }
 }
 

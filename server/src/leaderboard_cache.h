@@ -63,11 +63,12 @@ class LeaderboardCache {
     uint64_t generation = 0;
     std::vector<Window> windows;
   };
+  static std::vector<Window>::iterator findWindow(Board& board, int64_t start, int count);
+  std::size_t windowCount() const;
 
   Clock clock_;
   std::mutex mutex_;
   std::map<std::string, Board> boards_;
-  std::size_t windowCount_ = 0;
 };
 
 }  // namespace hornsnake::server

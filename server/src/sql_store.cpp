@@ -38,7 +38,8 @@ class SqlStore final : public Store {
   SqlStore(std::unique_ptr<SqlPool> pool, const StoreOptions& options) : pool_(std::move(pool)) {
     // Only SQLite is written by this process alone; PostgreSQL may be shared.
     if (options.keepLeaderboards && pool_->dialect() == Dialect::Sqlite)
-      boards_ = std::make_unique<LeaderboardCache>();
+      boards_ = options.clock ? std::make_unique<LeaderboardCache>(options.clock)
+                              : std::make_unique<LeaderboardCache>();
     migrate();
   }
 
@@ -63,7 +64,7 @@ class SqlStore final : public Store {
   int64_t recordLogin(const std::string& accountId, const std::string& country,
                       const std::string& tokenHash, int64_t expiresAt, int64_t now) override {
     ChangeNotice notice{*this};
-    notice.player = {accountId, std::nullopt, country};
+    notice.player(accountId, std::nullopt, country);
     return transaction(true, [&](SqlConnection& c) {
       auto r = c.run("UPDATE accounts SET login_count = login_count + 1, country = ? WHERE id = ? "
                      "RETURNING login_count",
@@ -123,7 +124,7 @@ class SqlStore final : public Store {
 
   void setDisplayName(const std::string& accountId, const std::string& name) override {
     ChangeNotice notice{*this};
-    notice.player = {accountId, name, std::nullopt};
+    notice.player(accountId, name, std::nullopt);
     transaction(true, [&](SqlConnection& c) {
       return c.run("UPDATE accounts SET display_name = ? WHERE id = ?", {name, accountId}).affected;
     });
@@ -180,7 +181,7 @@ class SqlStore final : public Store {
                 "ON CONFLICT (account_id, name) DO UPDATE SET value = excluded.value, "
                 "reached = excluded.reached",
                 {accountId, u.name, now.value, now.reached});
-          notice.entries.push_back({u.name, stored, now});
+          notice.entry(u.name, stored, now);
         }
         values.push_back(value);
       }
@@ -228,8 +229,27 @@ class SqlStore final : public Store {
 
  private:
   // Tells the kept leaderboards what a write changed once it has ended, committed or not
-  // (a failed commit may still have reached the disk).
-  struct ChangeNotice {
+  // (a failed commit may still have reached the disk). Without kept leaderboards it notes
+  // nothing.
+  class ChangeNotice {
+   public:
+    explicit ChangeNotice(SqlStore& store) : boards_(store.boards_.get()) {}
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+    ~ChangeNotice() {
+      if (!boards_) return;
+      for (const Entry& e : entries_) boards_->entryChanged(e.statistic, e.before, e.after);
+      if (player_) boards_->playerChanged(player_->id, player_->displayName, player_->country);
+    }
+    void entry(const std::string& statistic, std::optional<RankKey> before, RankKey after) {
+      if (boards_) entries_.push_back({statistic, before, after});
+    }
+    void player(const std::string& id, std::optional<std::string> displayName,
+                std::optional<std::string> country) {
+      if (boards_) player_ = {id, std::move(displayName), std::move(country)};
+    }
+
+   private:
     struct Entry {
       std::string statistic;
       std::optional<RankKey> before;
@@ -239,14 +259,9 @@ class SqlStore final : public Store {
       std::string id;
       std::optional<std::string> displayName, country;
     };
-    SqlStore& store;
-    std::vector<Entry> entries;
-    std::optional<Player> player;
-    ~ChangeNotice() {
-      if (!store.boards_) return;
-      for (const Entry& e : entries) store.boards_->entryChanged(e.statistic, e.before, e.after);
-      if (player) store.boards_->playerChanged(player->id, player->displayName, player->country);
-    }
+    LeaderboardCache* boards_;
+    std::vector<Entry> entries_;
+    std::optional<Player> player_;
   };
 
   // The window's length is written into the statement (a checked number, never outside

@@ -2,7 +2,9 @@
 // committed before it returns. Implementations are safe to call from many threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -94,6 +96,8 @@ struct StoreOptions {
   // SQLite only: keep leaderboard windows between reads. The file must then be written by
   // this store alone; other programs' changes show within a couple of seconds.
   bool keepLeaderboards = true;
+  // How old a kept window is measured on; empty: the steady clock. Tests move their own.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // Opens "postgresql://..." (and "postgres://...") with PostgreSQL, anything else as an

@@ -1,10 +1,12 @@
 // Leaderboard windows: the ranking at the edges of ties and pages, and the windows an
 // SQLite store keeps between reads, which must answer as the database does.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include "leaderboard_cache.h"
 #include "server_fixture.h"
+#include "sql.h"
 
 namespace hornsnake::server::test {
 namespace {
@@ -158,6 +160,82 @@ TEST(KeptLeaderboards, AnswerAsTheDatabaseAfterEveryKindOfChange) {
   }
 }
 
+// Forwards to an SQLite connection and counts the transactions begun on it, so a test can
+// tell an answer from a kept window from a read of the database.
+class CountingConnection final : public SqlConnection {
+ public:
+  CountingConnection(std::unique_ptr<SqlConnection> inner, std::atomic<int>& begun)
+      : inner_(std::move(inner)), begun_(begun) {}
+  void begin(bool write) override {
+    ++begun_;
+    inner_->begin(write);
+  }
+  void commit() override { inner_->commit(); }
+  void rollback() noexcept override { inner_->rollback(); }
+  SqlResult run(const char* sql, const std::vector<SqlParam>& params) override {
+    return inner_->run(sql, params);
+  }
+  void script(const char* sql) override { inner_->script(sql); }
+
+ private:
+  std::unique_ptr<SqlConnection> inner_;
+  std::atomic<int>& begun_;
+};
+
+// A window read once is answered from memory until a committed change could reach it or it
+// is 2 s old; then it is read from the database again, and the answer is the database's.
+TEST(KeptLeaderboards, AKeptWindowIsServedWithoutTheDatabaseUntilAChangeCanReachIt) {
+  TestDatabase db(StoreKind::Sqlite);
+  std::atomic<int> transactions{0};
+  std::chrono::steady_clock::time_point now{};
+  auto counted = [&] { return std::make_unique<CountingConnection>(openSqlite(db.url()), transactions); };
+  auto store = makeSqlStore(std::make_unique<SqlPool>(Dialect::Sqlite, counted), {.clock = [&] { return now; }});
+  auto truth = openStore(db.url(), {.keepLeaderboards = false});
+  constexpr int kPlayers = 7;
+  for (int i = 0; i < kPlayers; ++i) {
+    ASSERT_TRUE(store->createAccount(playerId(i), "c" + std::to_string(i) + "@hornsnake.test", "h", 0));
+    store->setDisplayName(playerId(i), "C" + std::to_string(i));
+  }
+  auto set = [&](int player, int64_t value) {
+    store->updateStatistics(playerId(player), {{"best", value, Aggregation::Last}});
+  };
+  // Players 0..5 at 60, 50, ..., 10; the window is the top three. Player 6 is not on the board.
+  for (int i = 0; i < 6; ++i) set(i, 60 - 10 * i);
+  auto databaseReads = [&] {
+    const int before = transactions;
+    EXPECT_EQ(rows(store->leaderboard("best", 0, 3)), rows(truth->leaderboard("best", 0, 3)));
+    return transactions - before;
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool readAgain;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"just under the age limit", [&] { now += LeaderboardCache::kMaxAge - std::chrono::milliseconds(1); }, false},
+      {"at the age limit", [&] { now += LeaderboardCache::kMaxAge; }, true},
+      {"an entry below the window rises, still below it", [&] { set(5, 25); }, false},
+      {"a new entry below the window", [&] { set(6, 5); }, false},
+      {"another statistic", [&] { store->updateStatistics(playerId(0), {{"mass", 9, Aggregation::Sum}}); }, false},
+      {"a post that changes nothing",
+       [&] { store->updateStatistics(playerId(1), {{"best", 1, Aggregation::Max}}); }, false},
+      {"a player on no window renamed", [&] { store->setDisplayName(playerId(4), "Elsewhere"); }, false},
+      {"an entry below rises into the window", [&] { set(4, 45); }, true},
+      {"an entry of the window falls out of it", [&] { set(0, 1); }, true},
+      {"a player on the window renamed", [&] { store->setDisplayName(playerId(2), "Renamed"); }, true},
+      {"a player on the window seen in another country",
+       [&] { store->recordLogin(playerId(1), "JP", "token", 100, 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    databaseReads();  // keeps the window, if it is not kept yet
+    ASSERT_EQ(databaseReads(), 0) << "a second read went to the database";
+    c.change();
+    EXPECT_EQ(databaseReads(), c.readAgain ? 1 : 0);
+  }
+}
+
 // The cache itself: which changes drop a kept window, reads overtaken by a change, age.
 class WindowCache : public ::testing::Test {
  protected:
@@ -242,6 +320,36 @@ TEST_F(WindowCache, WindowsAgeOut) {
   EXPECT_TRUE(kept());
   now_ += std::chrono::milliseconds(1);
   EXPECT_FALSE(kept());
+}
+
+// At most kMaxWindows are kept, over all statistics; windows dropped by changes make room.
+TEST_F(WindowCache, KeepsAtMostTheLimitOverAllStatistics) {
+  auto keep = [&](const std::string& statistic, int64_t start) {
+    LeaderboardCache::Ticket ticket;
+    cache_.find(statistic, start, 1, ticket);
+    cache_.keep(statistic, start, 1, {{"A", "a", "", start, 100 - start}}, {start}, ticket);
+  };
+  auto isKept = [&](const std::string& statistic, int64_t start) {
+    LeaderboardCache::Ticket ticket;
+    return cache_.find(statistic, start, 1, ticket).has_value();
+  };
+  const auto limit = static_cast<int64_t>(LeaderboardCache::kMaxWindows);
+  for (int64_t i = 0; i < limit - 2; ++i) keep("s", i);
+  keep("t", 0);
+  keep("t", 1);
+  EXPECT_TRUE(isKept("s", 0));
+  EXPECT_TRUE(isKept("t", 1));
+  // Both of "t"'s windows go with a change at its top: two places free again.
+  cache_.entryChanged("t", std::nullopt, {1000, 1});
+  keep("u", 0);
+  keep("u", 1);
+  EXPECT_TRUE(isKept("s", limit - 3));
+  EXPECT_TRUE(isKept("u", 0));
+  // One past the limit: everything goes but the new window.
+  keep("u", 2);
+  EXPECT_TRUE(isKept("u", 2));
+  EXPECT_FALSE(isKept("s", 0));
+  EXPECT_FALSE(isKept("u", 0));
 }
 
 }  // namespace
