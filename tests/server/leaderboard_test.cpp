@@ -1,6 +1,7 @@
 // Leaderboard windows: the ranking at the edges of ties and pages, and the windows an
 // SQLite store keeps between reads, which must answer as the database does.
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <functional>
 
@@ -27,6 +28,20 @@ void PrintTo(const Row& r, std::ostream* out) {
   *out << r.position << ":" << r.id << "/" << r.name << "/" << r.country << "=" << r.value;
 }
 
+// Players 0..count-1 without a country: e-mail "<letter><i>@...", name "<LETTER><i>".
+void addPlayers(Store& store, int count, char letter) {
+  const std::string lower(1, static_cast<char>(std::tolower(letter)));
+  const std::string upper(1, static_cast<char>(std::toupper(letter)));
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(store.createAccount(playerId(i), lower + std::to_string(i) + "@hornsnake.test", "h", 0));
+    store.setDisplayName(playerId(i), upper + std::to_string(i));
+  }
+}
+
+void setBest(Store& store, int player, int64_t value) {
+  store.updateStatistics(playerId(player), {{"best", value, Aggregation::Last}});
+}
+
 std::vector<Row> rows(const std::vector<LeaderboardEntry>& entries) {
   std::vector<Row> out;
   for (const LeaderboardEntry& e : entries)
@@ -40,13 +55,6 @@ class Leaderboards : public ::testing::TestWithParam<StoreKind> {
     db_ = std::make_unique<TestDatabase>(GetParam());
     if (db_->url().empty()) GTEST_SKIP() << db_->skipReason();
   }
-  // Players "P<i>" without a country.
-  void addPlayers(Store& store, int count) {
-    for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(store.createAccount(playerId(i), "p" + std::to_string(i) + "@hornsnake.test", "h", 0));
-      store.setDisplayName(playerId(i), "P" + std::to_string(i));
-    }
-  }
   std::unique_ptr<TestDatabase> db_;
 };
 
@@ -55,7 +63,7 @@ class Leaderboards : public ::testing::TestWithParam<StoreKind> {
 TEST_P(Leaderboards, WindowsFollowTheRankingAcrossTiesAndPageEdges) {
   auto store = openStore(db_->url(), {.keepLeaderboards = false});
   constexpr int kPlayers = 23;
-  addPlayers(*store, kPlayers);
+  addPlayers(*store, kPlayers, 'p');
   struct Model {
     int player;
     int64_t value;
@@ -107,14 +115,8 @@ TEST(KeptLeaderboards, AnswerAsTheDatabaseAfterEveryKindOfChange) {
   TestDatabase db(StoreKind::Sqlite);
   auto store = openStore(db.url());
   auto truth = openStore(db.url(), {.keepLeaderboards = false});
-  constexpr int kPlayers = 12;
-  for (int i = 0; i < kPlayers; ++i) {
-    ASSERT_TRUE(store->createAccount(playerId(i), "k" + std::to_string(i) + "@hornsnake.test", "h", 0));
-    store->setDisplayName(playerId(i), "K" + std::to_string(i));
-  }
-  auto set = [&](int player, int64_t value) {
-    store->updateStatistics(playerId(player), {{"best", value, Aggregation::Last}});
-  };
+  addPlayers(*store, 12, 'k');
+  auto set = [&](int player, int64_t value) { setBest(*store, player, value); };
   // Players 0..7 on the board at 80, 70, ..., 10; the rest not yet.
   for (int i = 0; i < 8; ++i) set(i, 80 - 10 * i);
 
@@ -191,14 +193,8 @@ TEST(KeptLeaderboards, AKeptWindowIsServedWithoutTheDatabaseUntilAChangeCanReach
   auto counted = [&] { return std::make_unique<CountingConnection>(openSqlite(db.url()), transactions); };
   auto store = makeSqlStore(std::make_unique<SqlPool>(Dialect::Sqlite, counted), {.clock = [&] { return now; }});
   auto truth = openStore(db.url(), {.keepLeaderboards = false});
-  constexpr int kPlayers = 7;
-  for (int i = 0; i < kPlayers; ++i) {
-    ASSERT_TRUE(store->createAccount(playerId(i), "c" + std::to_string(i) + "@hornsnake.test", "h", 0));
-    store->setDisplayName(playerId(i), "C" + std::to_string(i));
-  }
-  auto set = [&](int player, int64_t value) {
-    store->updateStatistics(playerId(player), {{"best", value, Aggregation::Last}});
-  };
+  addPlayers(*store, 7, 'c');
+  auto set = [&](int player, int64_t value) { setBest(*store, player, value); };
   // Players 0..5 at 60, 50, ..., 10; the window is the top three. Player 6 is not on the board.
   for (int i = 0; i < 6; ++i) set(i, 60 - 10 * i);
   auto databaseReads = [&] {
