@@ -147,7 +147,7 @@ void AdNetworkManager::StopIntAdsTimer() {
 engine::Sequence AdNetworkManager::InterstitialTimer(int id) {
     interstitialTimerReady = false;
     const double end = engine::Time::time() + double(timeToIntAds);
-    co_await engine::until([this, id, end] { return _stoppedTimers.count(id) != 0 || engine::Time::time() >= end - 1e-9; });
+    co_await engine::until([this, id, end] { return _stoppedTimers.count(id) != 0 || engine::Time::time() >= end - engine::kWaitTolerance; });
     if (_stoppedTimers.erase(id) != 0) co_return;
     interstitialTimerReady = true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -182,6 +183,56 @@ TEST_F(SequenceTest, ATimerStartedWhileAGoneOwnersSlotIsEmptyRuns) {
     steps(10);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(log.back(), "s:end@7");
+}
+
+// What a sequence waits for, as the frame reads it to pass over those whose time has not come.
+TEST_F(SequenceTest, WakeTimeTellsWhenASequenceMayGoOn) {
+    auto started = [](Sequence s) {
+        s.handle().resume();  // its first step, as StartCoroutine runs it
+        return s;
+    };
+    steps(3);
+    Sequence timed = started(waits(0.5f, "t"));
+    EXPECT_EQ(Sequence::wakeTime(timed.handle()), world.time() + 0.5);
+    bool wentOn = false;
+    Sequence never = started(waitsForNaN(wentOn));
+    EXPECT_EQ(Sequence::wakeTime(never.handle()), std::numeric_limits<double>::infinity());
+    constexpr double kAnyFrame = -std::numeric_limits<double>::infinity();
+    Sequence frame = started([]() -> Sequence { co_await nextFrame(); }());
+    EXPECT_EQ(Sequence::wakeTime(frame.handle()), kAnyFrame);
+    Sequence condition = started([]() -> Sequence { co_await until([] { return false; }); }());
+    EXPECT_EQ(Sequence::wakeTime(condition.handle()), kAnyFrame);
+    // Waiting for a sequence inside it, which waits for a time: asked every frame.
+    Sequence nested = started([](SequenceTest* t) -> Sequence { co_await t->waits(1.0f, "inner"); }(this));
+    EXPECT_EQ(Sequence::wakeTime(nested.handle()), kAnyFrame);
+    Sequence ended = started([]() -> Sequence { co_return; }());
+    EXPECT_TRUE(std::isnan(Sequence::wakeTime(ended.handle())));
+    EXPECT_TRUE(std::isnan(Sequence::wakeTime({})));
+}
+
+// A wait and a timed callback of the same length, started together, end in the same frame,
+// from any point of the clock: both end by one rule.
+TEST_F(SequenceTest, AWaitAndATimedCallbackOfOneLengthEndInTheSameFrame) {
+    const float lengths[] = {1.0f / 60, 0.1f, 0.25f, 1.0f / 3, 0.7f, 1.0f, 2.5f, 7.3f};
+    for (int offset : {0, 37, 1001}) {
+        steps(offset);
+        std::vector<long long> waited, called;
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            owner->StartCoroutine([](float s, std::vector<long long>& out) -> Sequence {
+                co_await wait(s);
+                out.push_back(World::get().frameCount());
+            }(lengths[i], waited));
+            owner->Invoke("Ping" + std::to_string(i), lengths[i],
+                          [&called] { called.push_back(World::get().frameCount()); });
+        }
+        steps(60 * 8);
+        SCOPED_TRACE("started at frame " + std::to_string(offset));
+        ASSERT_EQ(waited.size(), std::size(lengths));
+        EXPECT_EQ(waited, called);
+        // Whole frames end on their own frame, not one later.
+        EXPECT_EQ(waited[0], world.frameCount() - 60 * 8 + 1);
+        EXPECT_EQ(waited[5], world.frameCount() - 60 * 8 + 60);
+    }
 }
 
 TEST(RandomTest, RangesFollowTheirRules) {

@@ -30,14 +30,6 @@ void Behaviour::onAttached() {
 }
 
 namespace {
-// Not a number for a sequence that has ended (it is dropped after the pass).
-double WakeAt(const Sequence& s) {
-    const Sequence::Handle h = s.handle();
-    if (!h || h.done()) return std::numeric_limits<double>::quiet_NaN();
-    if (h.promise().waitKind != Sequence::promise_type::Wait::Time) return -std::numeric_limits<double>::infinity();
-    const double at = h.promise().resumeAt;
-    return std::isnan(at) ? std::numeric_limits<double>::infinity() : at;  // never ready, either way
-}
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // The earlier of two wake times; an empty slot's NaN counts as never.
@@ -62,7 +54,7 @@ void Behaviour::StartCoroutine(Sequence seq) {
     if (!seq.valid() || !isActiveAndEnabled()) return;
     seq.handle().resume();
     if (!seq.done()) {
-        _wakeAt.push_back(WakeAt(seq));
+        _wakeAt.push_back(Sequence::wakeTime(seq.handle()));
         const size_t run = (_wakeAt.size() - 1) / kWakeRun;
         if (run == _runWakeAt.size()) _runWakeAt.push_back(kNever);
         _runWakeAt[run] = Earlier(_runWakeAt[run], _wakeAt.back());
@@ -87,7 +79,7 @@ void Behaviour::StopAllCoroutines() {
 }
 
 void Behaviour::tickSequences(double now, long long frame) {
-    const double due = now + 1e-9;
+    const double due = dueBy(now);
     // Sequences started during this pass wait for the next frame.
     size_t n = _sequences.size();
     _ticking = true;
@@ -102,7 +94,7 @@ void Behaviour::tickSequences(double now, long long frame) {
             // By handle: a step may start sequences and so move the vector's elements.
             Sequence::tick(_sequences[i].handle(), now, frame);
             if (i < _sequences.size()) {
-                _wakeAt[i] = WakeAt(_sequences[i]);
+                _wakeAt[i] = Sequence::wakeTime(_sequences[i].handle());
                 if (std::isnan(_wakeAt[i])) _endedNow.push_back(i);
             }
             if (!isActiveAndEnabled()) {  // stopped by its own step
@@ -178,7 +170,7 @@ void Behaviour::tickInvokes(double now) {
         auto it = std::min_element(_invokes.begin(), _invokes.end(), [](const Pending& a, const Pending& b) {
             return a.at != b.at ? a.at < b.at : a.order < b.order;
         });
-        if (it->at > now + 1e-9) return;
+        if (it->at > dueBy(now)) return;
         auto op = std::move(it->op);
         _invokes.erase(it);
         if (op) op();

@@ -1,5 +1,8 @@
 #include "engine/core/sequence.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/block_pool.h"
 #include "engine/core/world.h"
 
@@ -28,6 +31,13 @@ void WaitNextFrame::await_suspend(Sequence::Handle h) noexcept {
     h.promise().resumeFrame = World::get().frameCount() + 1;
 }
 
+double Sequence::wakeTime(Handle h) {
+    if (!h || h.done()) return std::numeric_limits<double>::quiet_NaN();
+    if (h.promise().waitKind != promise_type::Wait::Time) return -std::numeric_limits<double>::infinity();
+    const double at = h.promise().resumeAt;
+    return std::isnan(at) ? std::numeric_limits<double>::infinity() : at;
+}
+
 namespace {
 // True when the frame h may go on now (its child has been ticked first).
 bool ready(Sequence::Handle h, double now, long long frame) {
@@ -35,7 +45,7 @@ bool ready(Sequence::Handle h, double now, long long frame) {
     using W = Sequence::promise_type::Wait;
     switch (p.waitKind) {
         case W::None: return true;
-        case W::Time: return now + 1e-9 >= p.resumeAt;
+        case W::Time: return dueBy(now) >= Sequence::wakeTime(h);
         case W::Frame: return frame >= p.resumeFrame;
         case W::Until: return p.predicate && p.predicate();
         case W::Child: {

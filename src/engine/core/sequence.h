@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// A wait for a time has ended once the game clock is within this of its end, so that a clock
+// summed from frame steps ends it on the frame that reaches it. Sequences and timed callbacks
+// both end by it.
+inline constexpr double kWaitTolerance = 1e-9;
+// The latest end of a wait that has ended at game time `now`.
+inline double dueBy(double now) { return now + kWaitTolerance; }
+
 class Sequence {
 public:
     struct promise_type {
@@ -55,6 +62,11 @@ public:
     bool await_ready() const noexcept { return done(); }
     void await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
     void await_resume() const noexcept {}
+
+    // When h's own wait ends on the game clock: it may go on once dueBy(now) >= wakeTime(h).
+    // -infinity while it waits for something else (a frame, a condition, a sequence inside
+    // it: asked every frame), +infinity for a time that never comes, NaN once it has finished.
+    static double wakeTime(Handle h);
 
     // Resumes the innermost waiting frame when its condition holds.
     // Returns true when the whole sequence has finished.
