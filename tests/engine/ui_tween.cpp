@@ -105,5 +105,47 @@ TEST_F(UiTween, ANewTweenDoesNotInheritAFinishedOnesCallback) {
     EXPECT_EQ(rt->anchoredPosition, (Vec2{20, 0}));
 }
 
+// A finished tween leaves the frame's updates; starting it again, in any of its kinds, wakes
+// it at once, and a kill leaves it asleep until the next start.
+TEST_F(UiTween, AFinishedTweenSleepsUntilItIsStartedAgain) {
+    Tween* t = Tween::move(panel, {40, 0}, 0.1f, Tween::Ease::Linear);
+    steps(7);
+    EXPECT_TRUE(t->updatesAsleep());
+    int done = 0;
+    EXPECT_EQ(Tween::scale(panel, {2, 2, 1}, 0.1f, Tween::Ease::Linear), t);
+    EXPECT_FALSE(t->updatesAsleep());
+    t->onComplete = [&] { ++done; };
+    steps(3);
+    EXPECT_NEAR(panel->transform.localScale().x, 1.5f, 0.01f);
+    steps(10);
+    EXPECT_EQ(panel->transform.localScale(), (Vec3{2, 2, 1}));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(t->updatesAsleep());
+
+    Tween::fade(panel, 0, 0.1f, Tween::Ease::Linear);
+    steps(3);
+    Tween::kill(panel);
+    steps(1);
+    EXPECT_TRUE(t->updatesAsleep());
+    const float alpha = panel->GetComponent<CanvasGroup>()->alpha;
+    EXPECT_NEAR(alpha, 0.5f, 0.01f);
+    Tween::move(panel, {0, 0}, 0.1f)->onComplete = [&] { ++done; };
+    steps(10);
+    EXPECT_EQ(rt->anchoredPosition, (Vec2{0, 0}));
+    EXPECT_EQ(panel->GetComponent<CanvasGroup>()->alpha, alpha);
+    EXPECT_EQ(done, 2);
+}
+
+// A copy made in the middle of a fade fades its own group; the original's goes on alone.
+TEST_F(UiTween, ACopyMadeDuringAFadeFadesItsOwnGroup) {
+    Tween::fade(panel, 0, 0.5f, Tween::Ease::Linear);
+    steps(15);
+    GameObject* copy = world.instantiate(*panel, &canvasObject->transform);
+    Tween::kill(panel);
+    steps(30);
+    EXPECT_NEAR(panel->GetComponent<CanvasGroup>()->alpha, 0.5f, 0.01f);
+    EXPECT_EQ(copy->GetComponent<CanvasGroup>()->alpha, 0.0f);
+}
+
 }  // namespace
 }  // namespace uitest

@@ -23,14 +23,6 @@ CanvasGroup* groupOf(GameObject* obj) {
     return g ? g : obj->AddComponent<CanvasGroup>();
 }
 
-Tween* tweenOn(GameObject* obj) {
-    auto* t = obj->GetComponent<Tween>();
-    if (!t) t = obj->AddComponent<Tween>();
-    // A finished tween's callback must not fire again for a new one.
-    if (!t->running()) t->onComplete = nullptr;
-    return t;
-}
-
 // Objects without a RectTransform move their local position instead.
 Vec2 anchored(GameObject* obj) {
     if (auto* rt = obj->GetComponent<RectTransform>()) return rt->anchoredPosition;
@@ -48,45 +40,49 @@ void setAnchored(GameObject* obj, Vec2 p) {
 
 }  // namespace
 
-Tween* Tween::move(GameObject* obj, Vec2 anchoredTarget, float duration, Ease e) {
-    if (!obj) return nullptr;
-    Tween* t = tweenOn(obj);
-    t->_moving = true;
-    t->_moveFrom = anchored(obj);
-    t->_moveTo = anchoredTarget;
-    t->_moveT = 0;
-    t->_moveDur = duration;
-    t->_moveEase = e;
+Tween* Tween::startOn(GameObject* obj) {
+    auto* t = obj->GetComponent<Tween>();
+    if (!t) t = obj->AddComponent<Tween>();
+    // A finished tween's callback must not fire again for a new one.
+    if (!t->running()) t->onComplete = nullptr;
+    t->wakeUpdates();
     return t;
 }
 
-Tween* Tween::scale(GameObject* obj, Vec3 target, float duration, Ease e) {
-    if (!obj) return nullptr;
-    Tween* t = tweenOn(obj);
-    t->_scaling = true;
-    t->_scaleFrom = obj->transform.localScale();
-    t->_scaleTo = target;
-    t->_scaleT = 0;
-    t->_scaleDur = duration;
-    t->_scaleEase = e;
-    return t;
-}
-
-Tween* Tween::group(GameObject* obj, Track Tween::*track, float from, float to, float duration, Ease e) {
-    Tween* t = tweenOn(obj);
+template <class T>
+Tween* Tween::start(GameObject* obj, Track<T> Tween::*track, T from, T to, float duration, Ease e) {
+    Tween* t = startOn(obj);
     t->*track = {true, from, to, 0, duration, e};
     return t;
 }
 
+Tween* Tween::move(GameObject* obj, Vec2 anchoredTarget, float duration, Ease e) {
+    return obj ? start(obj, &Tween::_move, anchored(obj), anchoredTarget, duration, e) : nullptr;
+}
+
+Tween* Tween::scale(GameObject* obj, Vec3 target, float duration, Ease e) {
+    return obj ? start(obj, &Tween::_scale, obj->transform.localScale(), target, duration, e) : nullptr;
+}
+
+Tween* Tween::group(GameObject* obj, Track<float> Tween::*track, float CanvasGroup::*value, float to,
+                    float duration, Ease e) {
+    if (!obj) return nullptr;
+    CanvasGroup* g = groupOf(obj);
+    Tween* t = start(obj, track, g->*value, to, duration, e);
+    t->_group = g;
+    return t;
+}
+
 Tween* Tween::fade(GameObject* obj, float alpha, float duration, Ease e) {
-    return obj ? group(obj, &Tween::_fade, groupOf(obj)->alpha, alpha, duration, e) : nullptr;
+    return group(obj, &Tween::_fade, &CanvasGroup::alpha, alpha, duration, e);
 }
 
 Tween* Tween::zoom(GameObject* obj, float zoom, float duration, Ease e) {
-    return obj ? group(obj, &Tween::_zoom, groupOf(obj)->zoom, zoom, duration, e) : nullptr;
+    return group(obj, &Tween::_zoom, &CanvasGroup::zoom, zoom, duration, e);
 }
 
-float Tween::advance(Track& track, float dt) {
+template <class T>
+T Tween::advance(Track<T>& track, float dt) {
     track.t += dt;
     float k = track.duration > 0 ? std::min(1.f, track.t / track.duration) : 1.f;
     if (k >= 1) {
@@ -99,46 +95,29 @@ float Tween::advance(Track& track, float dt) {
 void Tween::kill(GameObject* obj) {
     if (!obj) return;
     if (auto* t = obj->GetComponent<Tween>()) {
-        t->_moving = t->_scaling = t->_fade.on = t->_zoom.on = false;
+        t->_move.on = t->_scale.on = t->_fade.on = t->_zoom.on = false;
         t->onComplete = nullptr;
     }
 }
 
 void Tween::Update() {
-    if (!running()) return;
-    float dt = unscaledTime ? World::kStep : World::get().deltaTime();
-    GameObject* obj = gameObject();
-    if (_moving) {
-        _moveT += dt;
-        float k = _moveDur > 0 ? std::min(1.f, _moveT / _moveDur) : 1.f;
-        if (k >= 1) {
-            setAnchored(obj, _moveTo);
-            _moving = false;
-        } else {
-            float e = ease(_moveEase, k);
-            setAnchored(obj, _moveFrom + (_moveTo - _moveFrom) * e);
+    if (running()) {
+        float dt = unscaledTime ? World::kStep : World::get().deltaTime();
+        GameObject* obj = gameObject();
+        if (_move.on) setAnchored(obj, advance(_move, dt));
+        if (_scale.on) obj->transform.setLocalScale(advance(_scale, dt));
+        if (_fade.on || _zoom.on) {
+            if (!_group) _group = groupOf(obj);
+            if (_fade.on) _group->alpha = advance(_fade, dt);
+            if (_zoom.on) _group->zoom = advance(_zoom, dt);
+        }
+        if (!running() && onComplete) {
+            auto done = std::move(onComplete);
+            onComplete = nullptr;
+            done();  // may start the next tween
         }
     }
-    if (_scaling) {
-        _scaleT += dt;
-        float k = _scaleDur > 0 ? std::min(1.f, _scaleT / _scaleDur) : 1.f;
-        if (k >= 1) {
-            obj->transform.setLocalScale(_scaleTo);
-            _scaling = false;
-        } else {
-            obj->transform.setLocalScale(lerp(_scaleFrom, _scaleTo, ease(_scaleEase, k)));
-        }
-    }
-    if (_fade.on || _zoom.on) {
-        CanvasGroup* g = groupOf(obj);
-        if (_fade.on) g->alpha = advance(_fade, dt);
-        if (_zoom.on) g->zoom = advance(_zoom, dt);
-    }
-    if (!running() && onComplete) {
-        auto done = std::move(onComplete);
-        onComplete = nullptr;
-        done();  // may start the next tween
-    }
+    if (!running()) sleepUpdates();
 }
 
 // ---------------------------------------------------------------- screen transitions

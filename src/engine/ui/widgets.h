@@ -219,7 +219,8 @@ public:
 };
 
 // Moves (anchored position), scales (local scale) and fades (a CanvasGroup's alpha) a widget
-// over a duration.
+// over a duration. Once it has nothing left to do it sleeps out of the frame's updates until
+// it is started again.
 class Tween : public ComponentOf<Tween, Behaviour> {
 public:
     enum class Ease { Linear, OutQuad, OutBack, InOutQuad };
@@ -232,22 +233,29 @@ public:
     bool unscaledTime = true;  // menus move while the game is paused
     std::function<void()> onComplete;
     void Update() override;
-    bool running() const { return _moving || _scaling || _fade.on || _zoom.on; }
+    bool running() const { return _move.on || _scale.on || _fade.on || _zoom.on; }
+    void remapReferences(const CloneMap& m) override { _group = m.map(_group); }
 
 private:
+    template <class T>
     struct Track {
         bool on = false;
-        float from = 1, to = 1, t = 0, duration = 0;
+        T from{}, to{};
+        float t = 0, duration = 0;
         Ease ease = Ease::OutQuad;
     };
-    bool _moving = false, _scaling = false;
-    Vec2 _moveFrom{}, _moveTo{};
-    Vec3 _scaleFrom{}, _scaleTo{};
-    float _moveT = 0, _moveDur = 0, _scaleT = 0, _scaleDur = 0;
-    Ease _moveEase = Ease::OutQuad, _scaleEase = Ease::OutBack;
-    Track _fade, _zoom;
-    static Tween* group(GameObject* obj, Track Tween::*track, float from, float to, float duration, Ease e);
-    static float advance(Track& track, float dt);
+    Track<Vec2> _move;
+    Track<Vec3> _scale;
+    Track<float> _fade, _zoom;
+    CanvasGroup* _group = nullptr;  // of the fade and zoom, found when one starts
+    // The object's tween, awake, with a finished one's callback dropped.
+    static Tween* startOn(GameObject* obj);
+    template <class T>
+    static Tween* start(GameObject* obj, Track<T> Tween::*track, T from, T to, float duration, Ease e);
+    static Tween* group(GameObject* obj, Track<float> Tween::*track, float CanvasGroup::*value, float to,
+                        float duration, Ease e);
+    template <class T>
+    static T advance(Track<T>& track, float dt);
 };
 
 // A screen that comes in with a short scale and fade and goes with a fade. Hidden, it is
