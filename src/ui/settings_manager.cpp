@@ -8,6 +8,7 @@
 #include "progression/params.h"
 #include "progression/prefs.h"
 #include "ui/audio_manager.h"
+#include "ui/switch_mirror.h"
 
 namespace {
 void SetSwitch(engine::ui::Toggle* t, bool on) {
@@ -45,7 +46,7 @@ void SettingsManager::ApplySound(bool on) {
     if (on) Prefs::DeleteKey("soundOff");
     else Prefs::SetInt("soundOff", 1);
     Prefs::Save();
-    ++switchChanges;
+    SwitchMirror::ShowEverywhere();
 }
 
 void SettingsManager::ApplyMusic(bool on) {
@@ -57,7 +58,7 @@ void SettingsManager::ApplyMusic(bool on) {
         Prefs::SetInt("musicOff", 1);
     }
     Prefs::Save();
-    ++switchChanges;
+    SwitchMirror::ShowEverywhere();
 }
 
 void SettingsManager::ApplyVibration(bool on) {
@@ -65,7 +66,7 @@ void SettingsManager::ApplyVibration(bool on) {
     if (on) Prefs::DeleteKey("vibroOff");
     else Prefs::SetInt("vibroOff", 1);
     Prefs::Save();
-    ++switchChanges;
+    SwitchMirror::ShowEverywhere();
 }
 
 void SettingsManager::SoundOff() { ApplySound(IsOn(soundToggle)); }

@@ -37,12 +37,10 @@ public:
     static inline bool reopenAfterLanguage = false;
 
     // What turning each switch on or off does; the pause and menu copies of the switches
-    // call these as well.
+    // call these as well. Every copy of the switches then shows the change (SwitchMirror).
     static void ApplySound(bool on);
     static void ApplyMusic(bool on);
     static void ApplyVibration(bool on);
-    // Raised by every switch change, so each copy of the switches can show it (SwitchMirror).
-    static inline int switchChanges = 0;
 
     void remapReferences(const engine::CloneMap& m) override;
 };

@@ -1,8 +1,9 @@
 #include "ui/switch_mirror.h"
 
+#include <algorithm>
+
 #include "engine/ui/widgets.h"
 #include "progression/prefs.h"
-#include "ui/settings_manager.h"
 
 namespace {
 void Show(engine::ui::Toggle* t, const char* offKey) {
@@ -10,15 +11,22 @@ void Show(engine::ui::Toggle* t, const char* offKey) {
 }
 }  // namespace
 
-void SwitchMirror::Update() {
-    if (_shownChange != SettingsManager::switchChanges) ShowStoredState();
+void SwitchMirror::OnEnable() {
+    if (std::find(_open.begin(), _open.end(), this) == _open.end()) _open.push_back(this);
+    ShowStoredState();
+}
+
+void SwitchMirror::Forget() { std::erase(_open, this); }
+
+void SwitchMirror::ShowEverywhere() {
+    for (SwitchMirror* m : _open)
+        if (m->isActiveAndEnabled()) m->ShowStoredState();
 }
 
 void SwitchMirror::ShowStoredState() {
     Show(sound, "soundOff");
     Show(music, "musicOff");
     Show(vibro, "vibroOff");
-    _shownChange = SettingsManager::switchChanges;
 }
 
 void SwitchMirror::remapReferences(const engine::CloneMap& m) {

@@ -2,6 +2,8 @@
 // One copy of the sound, music and vibration switches (the settings screen's, the pause
 // menu's, the main menu's). Each copy shows the stored state when it opens and again
 // whenever any copy changes it, so no two copies ever disagree.
+#include <vector>
+
 #include "engine/core/behaviour.h"
 
 namespace engine::ui {
@@ -10,16 +12,21 @@ class Toggle;
 
 class SwitchMirror : public engine::ComponentOf<SwitchMirror, engine::Behaviour> {
 public:
+    ~SwitchMirror() override { Forget(); }
+
     engine::ui::Toggle* sound = nullptr;
     engine::ui::Toggle* music = nullptr;
     engine::ui::Toggle* vibro = nullptr;
 
-    void OnEnable() override { ShowStoredState(); }
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override { Forget(); }
     void ShowStoredState();
+    // After a switch changed: every open copy shows the stored state again.
+    static void ShowEverywhere();
 
     void remapReferences(const engine::CloneMap& m) override;
 
 private:
-    int _shownChange = -1;
+    void Forget();
+    static inline std::vector<SwitchMirror*> _open;  // those enabled, in the order they opened
 };

@@ -13,6 +13,7 @@
 #include "match/tournament_manager.h"
 #include "services/screenshot.h"
 #include "ui/gui_manager.h"
+#include "ui/switch_mirror.h"
 
 using namespace economy_test;
 
@@ -237,6 +238,24 @@ TEST_F(SwitchCopies, EveryCopyShowsTheStoredStateWhicheverCopyChangedIt) {
         EXPECT_FALSE(menuCopy(s)->isOn());
         openSettings();
         EXPECT_FALSE(settingsCopy(s)->isOn());
+    }
+}
+
+// A change shows on every open copy in the moment it is made, with no copy looking each frame.
+TEST_F(SwitchCopies, OpenCopiesFollowAChangeAtOnceWithoutWatchingEachFrame) {
+    openSettings();
+    m->step();
+    for (const char* path : {"Canvas/MainMenu/Switches", "Canvas/SettingsPopup"}) {
+        engine::GameObject* o = m->find(path);
+        ASSERT_TRUE(o) << path;
+        EXPECT_TRUE(o->GetComponent<SwitchMirror>()->updatesAsleep()) << path;
+    }
+    for (const Switch& s : kSwitches) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(settingsCopy(s)->press());
+        EXPECT_FALSE(menuCopy(s)->isOn());
+        ASSERT_TRUE(menuCopy(s)->press());
+        EXPECT_TRUE(settingsCopy(s)->isOn());
     }
 }
 
