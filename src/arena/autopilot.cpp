@@ -115,10 +115,11 @@ bool NearestPrey(const Player& me, Vec2& out) {
     bool found = false;
     for (const Player* other : GameManager::instance->allPlayers) {
         if (!other || other == &me || other->isDead) continue;
+        const PartPose* parts = other->bodyPoses();
         for (size_t i = 1; i < other->bodyParts.size(); ++i) {
-            const GameObj* part = other->bodyParts[i];
-            if (part->Scale() > myScale) continue;
-            Vec2 q = part->Position().xy();
+            const PartPose& part = parts[i];
+            if (part.scale > myScale) continue;
+            Vec2 q = part.position.xy();
             float d = (q - p).magnitude() * (i <= 3 ? 0.5f : 1.0f);
             if (d < best) {
                 best = d;
@@ -243,13 +244,18 @@ bool Autopilot::wantsDash(const Player& me) const {
             if (rel.sqrMagnitude() < kEscapeReach * kEscapeReach && engine::dot(rel, fwd) < 0) return true;
             continue;
         }
-        for (const GameObj* part : other->bodyParts) {
-            Vec2 rel = part->Position().xy() - p;
+        const auto inTheWay = [&](const engine::Vec3& at) {
+            Vec2 rel = at.xy() - p;
             float along = engine::dot(rel, fwd);
-            if (along <= 0 || along > kDashReach) continue;
+            if (along <= 0 || along > kDashReach) return false;
             float side = std::fabs(rel.x * fwd.y - rel.y * fwd.x);
-            if (side < 0.8f) return true;
-        }
+            return side < 0.8f;
+        };
+        const size_t n = other->bodyParts.size();
+        if (n > 0 && inTheWay(other->bodyParts[0]->Position())) return true;
+        const PartPose* parts = other->bodyPoses();
+        for (size_t i = 1; i < n; ++i)
+            if (inTheWay(parts[i].position)) return true;
     }
     return false;
 }

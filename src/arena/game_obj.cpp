@@ -10,7 +10,7 @@ GameObj::GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, e
 }
 
 void GameObj::SetScale(float s) {
-    _scale = s;
+    _pose->scale = s;
     if (Transform) Transform->setLocalScale({s, s, s});
 }
 
@@ -22,8 +22,8 @@ void GameObj::SetForwardAgle(engine::Vec3 pos1, engine::Vec3 pos2, bool isPlayer
     (void)isPlayer;
     bool changed;
     const float t = TargetAngle(pos2.x - pos1.x, pos2.y - pos1.y, pos2.z - pos1.z);
-    const float a = TurnTowards(_forwardAngle, t, 750.0f * engine::Time::deltaTime(), changed);
+    const float a = TurnTowards(_pose->angle, t, 750.0f * engine::Time::deltaTime(), changed);
     if (!changed) return;
-    _forwardAngle = a;
-    if (Transform) Transform->setLocalRotation(_forwardAngle);
+    _pose->angle = a;
+    if (Transform) Transform->setLocalRotation(a);
 }

@@ -11,29 +11,47 @@ namespace engine {
 class SpriteRenderer;
 }  // namespace engine
 
+// The position, scale and angle of an object, side by side: what a snake's body placement
+// reads and writes for every part.
+struct PartPose {
+    engine::Vec3 position{};
+    float scale = 0;
+    float angle = 0;
+};
+
 // Plain fields read by the per-frame code; every change of position or scale is pushed to
 // the scene object (when there is one). Angles: degrees, counterclockwise, 0 pointing up.
+// While an object is a snake's body part its position, scale and angle live in the snake's
+// own arrays, next to the other parts' (see Player); otherwise in the object itself. A copy
+// always keeps its own.
 class GameObj {
 public:
     GameObj() = default;
     // Bound to a scene object's sprite renderer and transform, at a position (pushed to the
     // transform when there is one). Scale stays 0 until the owner sets it.
     GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, engine::Vec3 position);
+    GameObj(const GameObj& o) { *this = o; }
+    GameObj& operator=(const GameObj& o) {
+        _own = *o._pose;
+        _pose = &_own;
+        Transform = o.Transform;
+        Sprite = o.Sprite;
+        partIndex = o.partIndex;
+        isLive = o.isLive;
+        return *this;
+    }
     virtual ~GameObj() = default;
 
     // ---- fields, in declaration order
-    engine::Vec3 _position{};
-    float _scale = 0;
-    float _forwardAngle = 0;
     engine::Transform* Transform = nullptr;    // may be null: then only the fields change
     engine::SpriteRenderer* Sprite = nullptr;  // sprite, colour and drawing order
     int partIndex = 0;
     bool isLive = true;
 
     // ---- properties
-    const engine::Vec3& Position() const { return _position; }
+    const engine::Vec3& Position() const { return _pose->position; }
     void SetPosition(engine::Vec3 p) {  // stores, and moves the scene object
-        _position = p;
+        _pose->position = p;
         if (Transform) {
             if (Transform->hasParent())
                 Transform->setPosition(p);
@@ -41,10 +59,19 @@ public:
                 Transform->setLocalPosition(p);  // a root object: the same as setPosition
         }
     }
-    float Scale() const { return _scale; }
+    float Scale() const { return _pose->scale; }
     void SetScale(float s);  // stores, and sets the local scale (s, s, s)
-    float ForwardAngle() const { return _forwardAngle; }
-    void SetForwardAngle(float a) { _forwardAngle = a; }  // the field only
+    float ForwardAngle() const { return _pose->angle; }
+    void SetForwardAngle(float a) { _pose->angle = a; }  // the field only
+
+    // Where the position, scale and angle are kept: a snake's slot (which then holds the
+    // values), or back in the object itself, taking the values along.
+    void keepPoseIn(PartPose* pose) { _pose = pose; }
+    void keepPoseHere() {
+        _own = *_pose;
+        _pose = &_own;
+    }
+    bool posedHere() const { return _pose == &_own; }
 
     // The scene object behind the part (null without a transform).
     engine::GameObject* gameObject() const;
@@ -62,6 +89,10 @@ public:
     // `angle` turned the shortest way towards t by at most maxStep degrees, then taken
     // modulo 360; `changed` is false (and nothing turns) when it already equals mod(t, 360).
     static float TurnTowards(float angle, float t, float maxStep, bool& changed);
+
+private:
+    PartPose _own;
+    PartPose* _pose = &_own;
 };
 
 inline float GameObj::TargetAngle(float dx, float dy, float dz) {

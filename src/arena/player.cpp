@@ -27,12 +27,16 @@ std::vector<Player*>& AllSnakes() {
 }
 
 // What a snake leaves behind for the next: its part records (taken from blocks and never
-// freed), and its empty part list with its room.
+// freed), and its empty part list and part arrays with their room.
+struct Room {
+    std::vector<GameObj*> parts;
+    std::vector<PartPose> poses;
+};
 struct Leftovers {
     static constexpr size_t kBlock = 256;
     std::vector<std::unique_ptr<BodyPart[]>> blocks;
     std::vector<BodyPart*> records;
-    std::vector<std::vector<GameObj*>> lists;
+    std::vector<Room> rooms;
     BodyPart* takeRecord() {
         if (records.empty()) {
             blocks.push_back(std::make_unique<BodyPart[]>(kBlock));
@@ -54,12 +58,14 @@ Leftovers& Left() {
 }  // namespace
 
 Player::Player() {
-    auto& lists = Left().lists;
-    if (!lists.empty()) {
-        bodyParts = std::move(lists.back());
-        lists.pop_back();
+    auto& rooms = Left().rooms;
+    if (!rooms.empty()) {
+        bodyParts = std::move(rooms.back().parts);
+        _poses = std::move(rooms.back().poses);
+        rooms.pop_back();
     } else {
         bodyParts.reserve(64);
+        _poses.reserve(64);
     }
     auto& all = AllSnakes();
     if (all.empty()) engine::World::addDrawHook(&Player::WriteAllSceneObjects);
@@ -70,11 +76,12 @@ Player::Player() {
 Player::~Player() {
     if (_placementPending) Unqueue();
     Leftovers& left = Left();
+    DetachParts(0);
     for (GameObj* part : bodyParts)
         if (part != head && part != _ownHead) left.records.push_back(static_cast<BodyPart*>(part));
     if (_ownHead) left.records.push_back(_ownHead);  // a head set from outside is not ours
     bodyParts.clear();
-    left.lists.push_back(std::move(bodyParts));
+    left.rooms.push_back({std::move(bodyParts), std::move(_poses)});
     auto& all = AllSnakes();
     all[_listIndex] = all.back();
     all[_listIndex]->_listIndex = _listIndex;
@@ -87,9 +94,9 @@ void Player::WriteAllSceneObjects() {
 
 void Player::WritePartObject(GameObj* part) {
     if (!part->Transform || part == head) return;
-    part->SetPosition(part->_position);
-    part->Transform->setLocalRotation(part->_forwardAngle);
-    const float s = part->_scale;
+    part->SetPosition(part->Position());
+    part->Transform->setLocalRotation(part->ForwardAngle());
+    const float s = part->Scale();
     part->Transform->setLocalScale({s, s, s});
 }
 
@@ -98,6 +105,22 @@ void Player::WriteSceneObjects() {
     if (!_objectsStale) return;
     _objectsStale = false;
     for (GameObj* part : bodyParts) WritePartObject(part);
+}
+
+void Player::AppendPart(GameObj* part) {
+    const size_t i = bodyParts.size();
+    bodyParts.push_back(part);
+    if (_poses.size() == _poses.capacity()) {
+        _poses.reserve(std::max<size_t>(64, 2 * _poses.capacity()));
+        for (size_t k = 1; k < i; ++k) bodyParts[k]->keepPoseIn(&_poses[k]);
+    }
+    _poses.push_back({part->Position(), part->Scale(), part->ForwardAngle()});
+    if (i > 0) part->keepPoseIn(&_poses[i]);
+}
+
+void Player::DetachParts(size_t from) {
+    for (size_t k = std::max<size_t>(from, 1); k < bodyParts.size(); ++k) bodyParts[k]->keepPoseHere();
+    _poses.resize(std::min(from, _poses.size()));
 }
 
 void Player::setDirection(engine::Vec3 v) { tempDirection = v.normalized(); }
@@ -163,7 +186,7 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
                         sr->sprite = arena_links::SkinSprite(skin.get(), kBoynuz);
         }
         head->partIndex = 0;
-        bodyParts.push_back(head);
+        AppendPart(head);
     }
     length = startLength;
     if (!isPlayer && arena_links::IsBattleRoyale()) length += 30;
@@ -178,7 +201,7 @@ void Player::MyStart(engine::Vec3 startPosition, float startLength) {
         // A pooled object may come back translucent: a ghost snake's lost part, since eaten.
         if (part->Sprite) part->Sprite->color = engine::Color::white();
         part->partIndex = i;
-        bodyParts.push_back(part);
+        AppendPart(part);
         currentPath.addPointToHead(at);
         if (!isPlayer && obj) obj->tag = "Enemy";
     }
@@ -197,7 +220,7 @@ void Player::addBodyPart() {
         if (!bodyParts.empty() && bodyParts.back()->Sprite)
             part->Sprite->sortingOrder = bodyParts.back()->Sprite->sortingOrder - 1;
     }
-    bodyParts.push_back(part);
+    AppendPart(part);
     if (bodyParts.size() > 2) SetPartSprite(bodyParts[bodyParts.size() - 2], kGovde);
 }
 
@@ -205,7 +228,13 @@ void Player::removeBodyPart(int index) {
     PlaceQueuedBody();
     if (index < 0 || index >= int(bodyParts.size())) return;
     GameObj* part = bodyParts[size_t(index)];
+    // The parts behind it move up a slot (and one that becomes the head keeps its own values).
+    DetachParts(size_t(index));
     bodyParts.erase(bodyParts.begin() + index);
+    for (size_t k = size_t(index); k < bodyParts.size(); ++k) {
+        _poses.push_back({bodyParts[k]->Position(), bodyParts[k]->Scale(), bodyParts[k]->ForwardAngle()});
+        if (k > 0) bodyParts[k]->keepPoseIn(&_poses[k]);
+    }
     WritePartObject(part);
     part->isLive = false;
     if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);
@@ -220,7 +249,7 @@ void Player::ReSizeBodyParts() {
     if (n == 0) return;
     float step = (bodySize - e) / float(n);
     bodyParts[0]->SetScale(bodySize);
-    for (int i = 1; i < n; ++i) bodyParts[size_t(i)]->_scale = bodySize - step * float(i);
+    for (int i = 1; i < n; ++i) _poses[size_t(i)].scale = bodySize - step * float(i);
     _objectsStale = true;
 }
 
@@ -269,6 +298,7 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
     length = std::max(10.0f * float(eatenPartIndex) - 10.0f, 0.0f);
     bodySize = length / 800 + 1;
     // The lost parts become dead bodies, from the cut towards the tail.
+    DetachParts(size_t(eatenPartIndex));
     for (int k = eatenPartIndex; k < n; ++k) {
         GameObj* part = bodyParts[size_t(k)];
         WritePartObject(part);
@@ -289,6 +319,7 @@ void Player::Loose(int eatenPartIndex, bool isMyPlayer) {
             arena_links::LeftPlayerBRCount();
         }
         // Remove part 0 until none is left (in one sweep: the same order, head first).
+        DetachParts(0);
         for (GameObj* part : bodyParts) {
             WritePartObject(part);
             part->isLive = false;

@@ -151,12 +151,16 @@ public:
 
     // ---- helpers
     int partCount() const { return int(bodyParts.size()); }
+    // Part i's position, scale and angle for 1 <= i < partCount(), side by side (the head's
+    // are its own: bodyParts[0]). For loops over many parts.
+    const PartPose* bodyPoses() const { return _poses.data(); }
     // The colour of every part while ghost is on.
     static constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
     // The kill-voice line for a kill count (1..9 -> "kill_n"; 10+ draws kill_8 / kill_9).
     static const char* KillVoiceName(int killCount);
 
 private:
+    friend struct BodyPlacement;
     BodyPart* NewPart(engine::GameObject* obj, engine::Vec3 position);
     void ReleasePart(GameObj* part);
     void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
@@ -165,6 +169,14 @@ private:
     int MoveHeadForPlacement(float dt);                   // step 1 of the placement: returns the cursor
     void FinishPlacement(int cursor, engine::Vec3 tail);  // step 3
     void Unqueue();
+
+    // The parts' positions, scales and angles, by part index, next to each other for the
+    // placement: part i >= 1 keeps them in _poses[i], while part 0 (the head, which every pass
+    // reads) keeps its own and leaves slot 0 unused. As long as bodyParts; it doubles when it
+    // runs out of room, which moves the parts' slots.
+    std::vector<PartPose> _poses;
+    void AppendPart(GameObj* part);
+    void DetachParts(size_t from);  // parts from `from` on keep their own values again; the arrays end there
 
     BodyPart* _ownHead = nullptr;  // the head record SetHead took
     bool _objectsStale = false;    // records moved since WriteSceneObjects

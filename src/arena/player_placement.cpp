@@ -14,11 +14,11 @@ namespace {
 constexpr int kLanes = 8;
 
 // The SetForwardAgle calls of one body placement (shared by all snakes: main thread only):
-// for each call the difference pos2 - pos1, and for each part that turns, the run of its
-// calls (they are consecutive). Room is made before a placement for every call it can make.
+// for each call the difference pos2 - pos1, and for each part that turns, its angle's slot and
+// the run of its calls (they are consecutive). Room is made before a placement for every call it can make.
 struct TurnScratch {
     std::vector<float> dx, dy, dz, d2, t;
-    std::vector<GameObj*> runPart;
+    std::vector<float*> runAngle;
     std::vector<uint32_t> runFirst;  // one more than the runs: the end of the last
     size_t size = 0, runs = 0;
     TurnScratch() { reserve(4096); }
@@ -26,7 +26,7 @@ struct TurnScratch {
         if (calls <= dx.size()) return;
         const size_t cap = std::max(calls, dx.size() * 2);
         for (auto* v : {&dx, &dy, &dz, &d2, &t}) v->resize(cap);
-        runPart.resize(cap);
+        runAngle.resize(cap);
         runFirst.resize(cap + 1);
     }
 };
@@ -35,14 +35,14 @@ struct TurnScratch {
 // that the counts stay in registers while parts are written.
 struct Recorder {
     float *dx, *dy, *dz;
-    GameObj** runPart;
+    float** runAngle;
     uint32_t* runFirst;
     size_t size, runs;
     explicit Recorder(TurnScratch& ts)
-        : dx(ts.dx.data()), dy(ts.dy.data()), dz(ts.dz.data()), runPart(ts.runPart.data()),
+        : dx(ts.dx.data()), dy(ts.dy.data()), dz(ts.dz.data()), runAngle(ts.runAngle.data()),
           runFirst(ts.runFirst.data()), size(ts.size), runs(ts.runs) {}
-    void startRun(GameObj* p) {
-        runPart[runs] = p;
+    void startRun(float* angle) {
+        runAngle[runs] = angle;
         runFirst[runs++] = uint32_t(size);
     }
     void add(float x, float y, float z) {
@@ -59,11 +59,11 @@ TurnScratch& Scratch() {
 }
 
 // One part's turns, in call order.
-inline void TurnRun(GameObj* part, const float* t, size_t count, float maxTurn) {
-    float angle = part->_forwardAngle;
+inline void TurnRun(float* slot, const float* t, size_t count, float maxTurn) {
+    float angle = *slot;
     bool changed;
     for (size_t k = 0; k < count; ++k) angle = GameObj::TurnTowards(angle, t[k], maxTurn, changed);
-    part->_forwardAngle = angle;
+    *slot = angle;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -105,15 +105,14 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
     arena_math::TargetAngles(ts.dx.data(), ts.dy.data(), ts.d2.data(), ts.t.data(), ts.size, engine::kRad2Deg);
     const float* tt = ts.t.data();
     const uint32_t* first = ts.runFirst.data();
-    GameObj* const* parts = ts.runPart.data();
+    float* const* parts = ts.runAngle.data();
     ts.runFirst[ts.runs] = uint32_t(ts.size);
     size_t j = 0;
 #if defined(__GNUC__) && !defined(__clang__)
     if (maxTurn >= 0.0f && maxTurn < 359.0f) {
         for (; j + 4 <= ts.runs; j += 4) {
             const uint32_t f0 = first[j], f1 = first[j + 1], f2 = first[j + 2], f3 = first[j + 3], f4 = first[j + 4];
-            v4f angle = {parts[j]->_forwardAngle, parts[j + 1]->_forwardAngle, parts[j + 2]->_forwardAngle,
-                         parts[j + 3]->_forwardAngle};
+            v4f angle = {*parts[j], *parts[j + 1], *parts[j + 2], *parts[j + 3]};
             bool done = true;
             if (f4 - f0 == 4) {  // one call each, the usual case: their targets lie side by side
                 v4f t;
@@ -131,7 +130,7 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
                 }
             }
             if (done) {
-                for (int l = 0; l < 4; ++l) parts[j + size_t(l)]->_forwardAngle = angle[l];
+                for (int l = 0; l < 4; ++l) *parts[j + size_t(l)] = angle[l];
             } else {
                 for (size_t r = j; r < j + 4; ++r) TurnRun(parts[r], tt + first[r], first[r + 1] - first[r], maxTurn);
             }
@@ -144,7 +143,7 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
 
 // One snake's body placement in progress.
 struct Lane {
-    GameObj* const* parts;
+    PartPose* poses;  // the snake's slots, by part index
     size_t n;
     PathZelkara::View trail;
     int points;
@@ -159,17 +158,17 @@ struct Lane {
 // own angle and on positions), with the target angles computed in one batch. (Lengths are
 // reused where the same difference is measured twice.)
 inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
-    GameObj* part = L.parts[i];
+    PartPose& part = L.poses[i];
     if (L.ranOut) {  // the trail has run out: stacked on the part before
-        part->_position = L.prev;
+        part.position = L.prev;
         return;
     }
-    ts.startRun(part);  // every part laid along the trail turns at least once
+    ts.startRun(&part.angle);  // every part laid along the trail turns at least once
     const PathZelkara::View path = L.trail;
     const engine::Vec3 prev = L.prev;
     int cursor = L.cursor;
-    const float g = part->_scale * 0.53f;
-    engine::Vec3 pos = part->_position;
+    const float g = part.scale * 0.53f;
+    engine::Vec3 pos = part.position;
     engine::Vec3 c = path.node(cursor).position;
     const float d2 = (prev - c).sqrMagnitude();
     if (d2 >= g * g) {
@@ -204,7 +203,7 @@ inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
         }
         if (L.ranOut) pos = prev;
     }
-    part->_position = pos;
+    part.position = pos;
     L.prev = pos;
     L.cursor = cursor;
 }
@@ -228,9 +227,20 @@ void PlaceLanes(Lane* lanes, int count, float dt) {
     ApplyTurns(ts, 750.0f * dt);
 }
 
-Lane MakeLane(const Player& p, int cursor, engine::Vec3 prev) {
+}  // namespace
+
+// The placement's way to the parts' slots.
+struct BodyPlacement {
+    static Lane MakeLane(Player& p, int cursor, engine::Vec3 prev);
+};
+
+namespace {
+Lane MakeLane(Player& p, int cursor, engine::Vec3 prev) { return BodyPlacement::MakeLane(p, cursor, prev); }
+}  // namespace
+
+Lane BodyPlacement::MakeLane(Player& p, int cursor, engine::Vec3 prev) {
     Lane lane;
-    lane.parts = p.bodyParts.data();
+    lane.poses = p._poses.data();
     lane.n = p.bodyParts.size();
     lane.trail = p.currentPath.view();
     lane.points = p.currentPath.pointCount();
@@ -239,6 +249,8 @@ Lane MakeLane(const Player& p, int cursor, engine::Vec3 prev) {
     lane.ranOut = cursor < 0;
     return lane;
 }
+
+namespace {
 
 // The open batch and the snakes queued in it.
 struct Batch {

@@ -386,6 +386,79 @@ TEST_F(ArenaSnake, SteadyMovementAllocatesNoTrailPoints) {
     EXPECT_EQ(b->currentPath.capacity(), capacity);
 }
 
+// Each part keeps its position, scale and angle while its snake's part arrays grow, close up
+// behind a removed part or lose their tail (a cut sizes the parts left again), and the slots
+// of the parts still on the snake agree with them.
+TEST_F(ArenaSnake, PartsKeepTheirValuesWhenTheirSlotsMove) {
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> change;
+        bool resizes = false;
+    };
+    const Case cases[] = {
+        {"growth past the room", [](Player& p) { for (int k = 0; k < 200; ++k) p.addBodyPart(); }},
+        {"head removed", [](Player& p) { p.removeBodyPart(0); }},
+        {"middle part removed", [](Player& p) { p.removeBodyPart(40); }},
+        {"tail removed", [](Player& p) { p.removeBodyPart(p.partCount() - 1); }},
+        {"cut", [](Player& p) { p.Loose(30, false); }, true},
+        {"killed", [](Player& p) { p.Loose(2, false); }},
+    };
+    int id = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotSnake* b = SpawnBot(id++, {50, 50, 0}, 1000);
+        ASSERT_EQ(b->partCount(), 101);
+        struct Was {
+            GameObj* part;
+            PartPose pose;
+        };
+        std::vector<Was> was;
+        for (int i = 0; i < b->partCount(); ++i) {
+            GameObj* part = b->bodyParts[size_t(i)];
+            part->SetPosition({float(i), 2.0f * float(i), 0});
+            part->SetScale(0.5f + 0.01f * float(i));
+            part->SetForwardAngle(float(i) + 0.25f);
+            was.push_back({part, {part->Position(), part->Scale(), part->ForwardAngle()}});
+        }
+        c.change(*b);
+        for (const Was& w : was) {
+            const auto at = std::find(b->bodyParts.begin(), b->bodyParts.end(), w.part);
+            const bool kept = at != b->bodyParts.end();
+            // Off the snake (or its head) a part keeps the values itself, so nothing the snake
+            // does later can reach them.
+            EXPECT_EQ(w.part->posedHere(), !kept || at == b->bodyParts.begin());
+            EXPECT_EQ(w.part->Position(), w.pose.position);
+            if (!(c.resizes && kept)) {
+                EXPECT_EQ(w.part->Scale(), w.pose.scale);
+            }
+            EXPECT_EQ(w.part->ForwardAngle(), w.pose.angle);
+        }
+        for (int i = 1; i < b->partCount(); ++i) {
+            const GameObj* part = b->bodyParts[size_t(i)];
+            const PartPose& slot = b->bodyPoses()[i];
+            EXPECT_EQ(slot.position, part->Position()) << i;
+            EXPECT_EQ(slot.scale, part->Scale()) << i;
+            EXPECT_EQ(slot.angle, part->ForwardAngle()) << i;
+        }
+    }
+}
+
+// A copy of a part is a record of its own: neither follows the other.
+TEST_F(ArenaSnake, CopyOfAPartStandsAlone) {
+    BotSnake* b = SpawnBot(2, {50, 50, 0}, 100);
+    GameObj* part = b->bodyParts[4];
+    part->SetForwardAngle(33);
+    GameObj copy = *part;
+    EXPECT_EQ(copy.Position(), part->Position());
+    EXPECT_EQ(copy.ForwardAngle(), 33);
+    copy.SetForwardAngle(10);
+    EXPECT_EQ(part->ForwardAngle(), 33);
+    for (int f = 0; f < 60; ++f) Move(*b, Vec3(0, 1, 0));
+    EXPECT_NE(part->Position(), Vec3(50, 50, 0));
+    EXPECT_EQ(copy.Position(), Vec3(50, 50, 0));
+    EXPECT_EQ(b->bodyPoses()[4].position, part->Position());
+}
+
 TEST_F(ArenaSnake, RepositionEntersHeadAndClearsTailCell) {
     BotSnake* b = SpawnBot(7, {50.5f, 50.5f, 0}, 60);
     b->_direction = {1, 0, 0};
@@ -467,9 +540,9 @@ TEST_F(ArenaSnake, PlacementMatchesTheTrailWalkPartByPart) {
             std::vector<GameObj> want;
             for (GameObj* part : b->bodyParts) {
                 GameObj copy;
-                copy._position = part->Position();
-                copy._scale = part->Scale();
-                copy._forwardAngle = part->ForwardAngle();
+                copy.SetPosition(part->Position());
+                copy.SetScale(part->Scale());
+                copy.SetForwardAngle(part->ForwardAngle());
                 want.push_back(copy);
             }
             std::vector<Vec3> trail;
@@ -552,7 +625,7 @@ void MakeTwin(const Player& from, Player& to) {
     ASSERT_EQ(from.partCount(), to.partCount());
     for (size_t i = 0; i < from.bodyParts.size(); ++i) {
         to.bodyParts[i]->SetPosition(from.bodyParts[i]->Position());
-        to.bodyParts[i]->_forwardAngle = from.bodyParts[i]->_forwardAngle;
+        to.bodyParts[i]->SetForwardAngle(from.bodyParts[i]->ForwardAngle());
     }
     to._direction = from._direction;
     to.tempDirection = from.tempDirection;
