@@ -145,11 +145,14 @@ void ApplyTurns(TurnScratch& ts, float maxTurn) {
 struct Lane {
     PartPose* poses;  // the snake's slots, by part index
     size_t n;
-    PathZelkara::View trail;
-    int points;
-    int cursor;
+    const PathZelkara::Node* ring;
+    uint32_t mask;
+    uint32_t slot;      // the cursor's slot in the ring
+    int older;          // trail points older than the cursor
     engine::Vec3 prev;  // where the part before the next one now lies
     bool ranOut;
+    int points;
+    int cursor() const { return points - 1 - older; }
 };
 
 // Lays part i of a lane's snake. The positions are laid first; every SetForwardAgle call that
@@ -164,12 +167,12 @@ inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
         return;
     }
     ts.startRun(&part.angle);  // every part laid along the trail turns at least once
-    const PathZelkara::View path = L.trail;
     const engine::Vec3 prev = L.prev;
-    int cursor = L.cursor;
+    uint32_t slot = L.slot;
+    const PathZelkara::Node* node = L.ring + slot;
     const float g = part.scale * 0.53f;
     engine::Vec3 pos = part.position;
-    engine::Vec3 c = path.node(cursor).position;
+    engine::Vec3 c = node->position;
     const float d2 = (prev - c).sqrMagnitude();
     if (d2 >= g * g) {
         // 2.1: g along the way from prev to the cursor.
@@ -185,13 +188,17 @@ inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
         ts.add(c.x - pos.x, c.y - pos.y, c.z - pos.z);
         pos = c;
         float r = g - std::sqrt(d2);
+        int older = L.older;
         for (;;) {
-            if (cursor + 1 >= L.points) {
+            if (older <= 0) {
                 L.ranOut = true;
                 break;
             }
-            const PathZelkara::Node& leg = path.node(cursor);
-            c = path.node(++cursor).position;
+            const PathZelkara::Node& leg = *node;
+            slot = (slot - 1) & L.mask;  // one point older
+            node = L.ring + slot;
+            --older;
+            c = node->position;
             if (!(r > 0 && leg.legLength2 < r * r)) {
                 // r further along, towards the cursor, without turning.
                 pos = pos + leg.legDirection * r;
@@ -201,25 +208,30 @@ inline void PlacePart(Lane& L, size_t i, Recorder& ts) {
             pos = c;
             r -= leg.legLength;
         }
+        L.older = older;
         if (L.ranOut) pos = prev;
     }
     part.position = pos;
     L.prev = pos;
-    L.cursor = cursor;
+    L.slot = slot;
 }
 
 // The bodies of `count` snakes, advanced part by part in lockstep so that their independent
 // chains overlap, then turned.
 void PlaceLanes(Lane* lanes, int count, float dt) {
     TurnScratch& ts = Scratch();
-    size_t longest = 0, calls = 0;
+    size_t longest = 0, shortest = SIZE_MAX, calls = 0;
     for (int l = 0; l < count; ++l) {
         longest = std::max(longest, lanes[l].n);
+        shortest = std::min(shortest, lanes[l].n);
         calls += lanes[l].n + size_t(lanes[l].points);  // a call per part, and per step of a walk
     }
     ts.reserve(calls);
     Recorder rec(ts);
-    for (size_t i = 1; i < longest; ++i)
+    size_t i = 1;
+    for (; i < shortest; ++i)
+        for (int l = 0; l < count; ++l) PlacePart(lanes[l], i, rec);
+    for (; i < longest; ++i)
         for (int l = 0; l < count; ++l)
             if (i < lanes[l].n) PlacePart(lanes[l], i, rec);
     ts.size = rec.size;
@@ -242,9 +254,12 @@ Lane BodyPlacement::MakeLane(Player& p, int cursor, engine::Vec3 prev) {
     Lane lane;
     lane.poses = p._poses.data();
     lane.n = p.bodyParts.size();
-    lane.trail = p.currentPath.view();
+    const PathZelkara::View trail = p.currentPath.view();
+    lane.ring = trail.ring;
+    lane.mask = trail.mask;
     lane.points = p.currentPath.pointCount();
-    lane.cursor = cursor;
+    lane.slot = (trail.newest - uint32_t(cursor)) & trail.mask;
+    lane.older = lane.points - 1 - cursor;
     lane.prev = prev;
     lane.ranOut = cursor < 0;
     return lane;
@@ -312,7 +327,7 @@ void Player::RepositionBodyParts() {
     const float dt = engine::Time::deltaTime();
     Lane lane = MakeLane(*this, MoveHeadForPlacement(dt), bodyParts[0]->Position());
     PlaceLanes(&lane, 1, dt);
-    FinishPlacement(lane.cursor, lane.prev);
+    FinishPlacement(lane.cursor(), lane.prev);
 }
 
 void Player::MoveBody() {
@@ -345,7 +360,7 @@ void Player::PlaceQueuedBody() {
     Unqueue();
     Lane lane = MakeLane(*this, _pendingCursor, _pendingPrev);
     PlaceLanes(&lane, 1, _pendingDt);
-    FinishPlacement(lane.cursor, lane.prev);
+    FinishPlacement(lane.cursor(), lane.prev);
 }
 
 bool Batch::mark(int id) {
@@ -395,7 +410,7 @@ void Player::FlushBodyPlacement() {
             lanes[count++] = MakeLane(*p, p->_pendingCursor, p->_pendingPrev);
         }
         PlaceLanes(lanes, count, dt);
-        for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor, lanes[l].prev);
+        for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor(), lanes[l].prev);
     }
     q.clear();
 }
