@@ -19,8 +19,9 @@ void SwitchMirror::OnEnable() {
 void SwitchMirror::Forget() { std::erase(_open, this); }
 
 void SwitchMirror::ShowEverywhere() {
-    for (SwitchMirror* m : _open)
-        if (m->isActiveAndEnabled()) m->ShowStoredState();
+    // By index: showing a state may show or hide objects, and so open or close copies.
+    for (size_t i = 0; i < _open.size(); ++i)
+        if (_open[i]->isActiveAndEnabled()) _open[i]->ShowStoredState();
 }
 
 void SwitchMirror::ShowStoredState() {

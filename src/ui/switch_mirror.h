@@ -12,7 +12,7 @@ class Toggle;
 
 class SwitchMirror : public engine::ComponentOf<SwitchMirror, engine::Behaviour> {
 public:
-    ~SwitchMirror() override { Forget(); }
+    ~SwitchMirror() override { Forget(); }  // a world torn down calls no OnDisable
 
     engine::ui::Toggle* sound = nullptr;
     engine::ui::Toggle* music = nullptr;
