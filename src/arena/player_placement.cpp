@@ -75,22 +75,25 @@ inline v4f Select(v4i m, v4f a, v4f b) { return (v4f)(((v4i)a & m) | ((v4i)b & ~
 // GameObj::TurnTowards in four lanes, operation for operation, for its common case (angles
 // in [0, 360], targets in [-271, 91]); false, with nothing done, when a lane is outside it.
 // Which way a part turns cannot be predicted: the lanes pick their values without branches.
+// Each choice between x + c and x + 0 (or x - c and x - 0) adds a masked constant, which is
+// the same single addition.
 inline bool TurnTowards4(v4f& angle, v4f t, float maxStep, v4i take) {
     const v4i inside = (angle >= 0.0f) & (angle <= 360.0f) & (t >= -271.0f) & (t <= 91.0f);
     if ((inside[0] & inside[1] & inside[2] & inside[3]) == 0) return false;
     constexpr float kTiny = -180.0f * 1.40129846e-45f;
-    const v4f zero = {0, 0, 0, 0};
-    const v4f tm = Select(t < kTiny, t + 360.0f, t + 0.0f);
+    const v4i k360 = (v4i)(v4f{} + 360.0f);
+    const v4i kSign = v4i{} + int(0x80000000u);
+    const v4f tm = t + (v4f)(k360 & (t < kTiny));
     const v4f d = t - angle;
-    v4f r = Select(d < -360.0f, d + 720.0f, Select(d < kTiny, d + 360.0f, d + 0.0f));
-    r = Select(r < 0.0f, zero, r);
-    r = Select(r > 180.0f, r - 360.0f, r);
-    const v4f ar = (v4f)((v4i)r & 0x7fffffff);
-    const v4f ms = zero + maxStep;
-    v4f step = Select(ms < ar, ms, ar);  // std::min(|r|, maxStep)
-    step = Select(r < 0.0f, -step, step);
+    v4f r = d + ((v4f)(k360 & (d < -360.0f)) + (v4f)(k360 & (d < kTiny)));  // d + 720, 360 or 0
+    r = (v4f)((v4i)r & ~(r < 0.0f));                                          // the clamp
+    r = r - (v4f)(k360 & (r > 180.0f));
+    const v4f ar = (v4f)((v4i)r & ~kSign);
+    const v4f ms = v4f{} + maxStep;
+    v4f step = ms < ar ? ms : ar;  // std::min(|r|, maxStep)
+    step = (v4f)((v4i)step ^ (kSign & (r < 0.0f)));
     const v4f a = angle + step;
-    const v4f turned = Select(a < kTiny, a + 360.0f, Select(a >= 360.0f, a - 360.0f, a + 0.0f));
+    const v4f turned = a + (v4f)((k360 & (a < kTiny)) | ((k360 | kSign) & (a >= 360.0f)));
     angle = Select(take & ~(angle == tm), turned, angle);
     return true;
 }
