@@ -283,17 +283,15 @@ struct Batch {
         uint32_t stamp;
     };
     std::vector<Seen> seen;
-    Batch() { queue.reserve(256); }
     // Two snakes with one ID (only tests make them) share their grid entries: the first
     // must leave its tail cell before the second enters its head, as without the batch.
     void flushSameID(Player* p);
     bool mark(int id);  // false when a snake with this ID was queued in this batch
 };
 
-Batch& BodyBatch() {
-    static Batch b;
-    return b;
-}
+// Constant-initialised, so that the steps reach it without a guard: nothing runs before it.
+constinit Batch batch;
+inline Batch& BodyBatch() { return batch; }
 
 }  // namespace
 
