@@ -54,9 +54,7 @@ void CollisionSystem::BuildGrid() {
     int res = std::max(resolution, 1);
     _cells.clear();
     _cells.resize(size_t(res) * size_t(res));
-    _top.assign(_cells.size(), Top{-1, kNoRun, 0});
-    _hasStatics.assign(_cells.size(), 0);
-    _eatablesNear.assign(_cells.size(), 0);
+    _top.assign(_cells.size(), Top{-1, kNoRun, 0, 0, 0, 0});
     // Room for the cell lists of a whole match, so that play takes none from the heap: the
     // share of the arena's cells that hold runs of each size at once, with a margin (measured
     // in quick matches of 20 and 50 bots and in the battle royale).
@@ -83,10 +81,11 @@ int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
 void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go, bool isDeadbody) {
     const engine::Vec3 at = go ? go->transform.position() : engine::Vec3{};
     _cells[size_t(cell)].statics.push_back(StaticEntry{at, size, isDeadbody, ++_seq, go});
-    _top[size_t(cell)].id = -1;
-    _top[size_t(cell)].sizeBits = kNoRun;
-    if (!_hasStatics[size_t(cell)]) {
-        _hasStatics[size_t(cell)] = 1;
+    Top& top = _top[size_t(cell)];
+    top.id = -1;
+    top.sizeBits = kNoRun;
+    if (!top.hasStatics) {
+        top.hasStatics = 1;
         markNear(size_t(cell), 1);
     }
     ++_liveEntries;
@@ -104,8 +103,9 @@ const CollisionSystem::Cell* CollisionSystem::cellAt(int i, int j) const {
 int CollisionSystem::entryCount(int i, int j) const {
     const Cell* c = cellAt(i, j);
     if (!c) return 0;
+    const Top& t = _top[size_t(i + resolution * j)];
     size_t n = c->statics.size();
-    for (const SnakeEntry& e : c->snakes) n += e.count;
+    for (size_t r = 0; r < c->snakes.size(); ++r) n += runCount(*c, t, r);
     return int(n);
 }
 
@@ -114,11 +114,13 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
     const Cell* cell = cellAt(i, j);
     if (!cell) return out;
     const Cell& c = *cell;
+    const Top& t = _top[size_t(i + resolution * j)];
     size_t a = 0, b = 0;
     while (a < c.snakes.size() || b < c.statics.size()) {
         if (b >= c.statics.size() || (a < c.snakes.size() && c.snakes[a].seq < c.statics[b].seq)) {
+            const uint32_t n = runCount(c, t, a);
             const SnakeEntry& e = c.snakes[a++];
-            for (uint32_t k = 0; k < e.count; ++k) out.emplace_back(e.playerID, e.size, e.index);
+            for (uint32_t k = 0; k < n; ++k) out.emplace_back(e.playerID, e.size, e.index);
         } else {
             const StaticEntry& e = c.statics[b++];
             out.emplace_back(e.size, e.go, e.isDeadbody);
@@ -132,18 +134,21 @@ std::vector<ColInfo> CollisionSystem::cellEntries(int i, int j) const {
 void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engine::Vec2 position) {
     if (_cells.empty()) return;
     const size_t cell = size_t(cellIndexForWrite(position));
-    Cell& c = _cells[cell];
     ++_seq;
     ++_liveEntries;
-    // The same snake's entry on top, equal to this one: the run grows. Only runs of index 0
-    // (what every caller gives) are joined.
+    // The same snake's entry on top, equal to this one: the run grows, in its Top only (a
+    // run's stored count takes the overflow). Only runs of index 0 (what every caller gives)
+    // are joined.
     const uint32_t sizeBits = std::bit_cast<uint32_t>(size);
     Top& top = _top[cell];
     if (top.id == playerID && top.sizeBits == sizeBits && sizeBits != kNoRun && playerID != -1 && partIndex == 0) {
-        SnakeEntry& last = c.snakes.back();
-        last.seq = _seq;
-        ++last.count;
+        if (++top.extra == 0) _cells[cell].snakes.back().count += 0x10000u;
         return;
+    }
+    Cell& c = _cells[cell];
+    if (top.extra) {
+        c.snakes.back().count += top.extra;
+        top.extra = 0;
     }
     top.id = playerID;
     top.sizeBits = partIndex == 0 && size == size ? sizeBits : kNoRun;
@@ -155,21 +160,21 @@ void CollisionSystem::markNear(size_t cell, int change) {
     const int i = int(cell % size_t(resolution)), j = int(cell / size_t(resolution));
     for (int y = std::max(j - 1, 0); y <= std::min(j + 1, resolution - 1); ++y)
         for (int x = std::max(i - 1, 0); x <= std::min(i + 1, resolution - 1); ++x)
-            _eatablesNear[size_t(x + resolution * y)] = uint8_t(_eatablesNear[size_t(x + resolution * y)] + change);
+            _top[size_t(x + resolution * y)].eatablesNear = uint8_t(_top[size_t(x + resolution * y)].eatablesNear + change);
 }
 
 void CollisionSystem::entriesRemoved(size_t cell) {
     Cell& c = _cells[cell];
+    Top& top = _top[cell];
     if (c.snakes.empty()) decltype(c.snakes)().swap(c.snakes);
     if (c.statics.empty()) {
         decltype(c.statics)().swap(c.statics);
-        if (_hasStatics[cell]) {
-            _hasStatics[cell] = 0;
+        if (top.hasStatics) {
+            top.hasStatics = 0;
             markNear(cell, -1);
         }
     }
     const bool snakeOnTop = !c.snakes.empty() && (c.statics.empty() || c.snakes.back().seq > c.statics.back().seq);
-    Top& top = _top[cell];
     if (!snakeOnTop) {
         top.id = -1;
         top.sizeBits = kNoRun;
@@ -183,9 +188,14 @@ void CollisionSystem::entriesRemoved(size_t cell) {
 void CollisionSystem::removeSnakeEntries(size_t cell, int playerID) {
     // A tail stays in a cell for several frames: after the first removal there, the snake
     // has no entries left in it until its head comes back.
-    if (_top[cell].cleared == playerID && playerID != 0) return;
-    _top[cell].cleared = playerID;
+    Top& top = _top[cell];
+    if (top.cleared == playerID && playerID != 0) return;
+    top.cleared = playerID;
     auto& v = _cells[cell].snakes;
+    if (top.extra) {
+        v.back().count += top.extra;
+        top.extra = 0;
+    }
     size_t w = 0;
     int removed = 0;
     for (size_t r = 0; r < v.size(); ++r) {
@@ -431,13 +441,13 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
         const int cx = int(P.x), cy = int(P.y);
         // The cells below lie within one of (cx, cy) clamped to [0, M]: none near it holds an
         // eatable, and eating adds none, so this snake eats nothing.
-        if (!_eatablesNear[size_t(std::clamp(cx, 0, M) + resolution * std::clamp(cy, 0, M))]) continue;
+        if (!_top[size_t(std::clamp(cx, 0, M) + resolution * std::clamp(cy, 0, M))].eatablesNear) continue;
         const int x0 = std::clamp(cx - 1, 0, M), x1 = std::clamp(cx + 1, 0, M);
         const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
         for (int x = x0; x <= x1; ++x) {
             for (int y = y0; y <= y1; ++y) {
                 const size_t cell = size_t(x + resolution * y);
-                if (!_hasStatics[cell]) continue;
+                if (!_top[cell].hasStatics) continue;
                 auto& items = _cells[cell].statics;
                 bool ate = false;
                 for (size_t k = 0; k < items.size();) {

@@ -114,8 +114,9 @@ private:
         int32_t playerID;
         float size;
         int32_t index;
-        uint32_t seq;    // of the latest entry of the run
-        uint32_t count;  // entries in the run
+        uint32_t seq;    // of the first entry of the run (no eatable in the cell is newer than
+                         // that and older than the run's last entry)
+        uint32_t count;  // entries in the run, but for those its cell's Top holds
     };
     // An eatable keeps its object's position: the eating test reads it without a trip to the
     // scene object (an eatable never moves while it is in the grid).
@@ -153,22 +154,30 @@ private:
     void fillIDTable(const std::vector<Player*>& snakes);
 
     std::vector<Cell> _cells;
-    // Per cell, read by the ray casts and the writes without touching the cell lists: what
-    // castCheck sees on top (the latest entry's snake ID, -1 for nothing or an eatable) and,
-    // with a snake entry on top, its size's bits (kNoRun when a write cannot join it).
-    // And the snake whose entries were last taken out of the cell and have not come back since
-    // (0 for none): its next removal there has nothing to do.
+    // Per cell, 16 bytes, read by the ray casts, the writes and the eating pass without
+    // touching the cell lists: what castCheck sees on top (the latest entry's snake ID, -1 for
+    // nothing or an eatable); with a snake entry on top, its size's bits (kNoRun when a write
+    // cannot join it); the snake whose entries were last taken out of the cell and have not
+    // come back since (0 for none), whose next removal there has nothing to do; the entries of
+    // the cell's last snake run not yet counted in its stored count, so that a lingering head
+    // touches only this record; whether the cell holds eatables, and how many of the 3 by 3
+    // cells around it (itself included) do.
     struct Top {
         int32_t id;
         uint32_t sizeBits;
         int32_t cleared;
+        uint16_t extra;
+        uint8_t hasStatics;
+        uint8_t eatablesNear;
     };
+    static_assert(sizeof(Top) == 16);
     static constexpr uint32_t kNoRun = 0x7fc00000u;  // a NaN: no size has it
     std::vector<Top> _top;
-    std::vector<uint8_t> _hasStatics;  // whether the cell holds eatables
-    // How many of the cells around each cell (itself included, 3 by 3) hold eatables.
-    std::vector<uint8_t> _eatablesNear;
     void markNear(size_t cell, int change);
+    // The stored count of a cell's last snake run with the entries held in its Top.
+    static uint32_t runCount(const Cell& c, const Top& t, size_t run) {
+        return c.snakes[run].count + (run + 1 == c.snakes.size() ? t.extra : 0u);
+    }
     // Open addressing on the ID (IDs are positive: 0 marks a free slot), a power of two in
     // size with at most half its slots taken; it keeps its size between passes.
     struct IDSlot {

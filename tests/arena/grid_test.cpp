@@ -360,6 +360,25 @@ TEST_F(ArenaGrid, LingeringHeadKeepsOneEntryPerFrame) {
     EXPECT_EQ(grid->entryCount(40, 40), 2);
 }
 
+// A head that never leaves its cell: every frame's entry is counted, however long it stays.
+TEST_F(ArenaGrid, HeadLingeringForTensOfThousandsOfFramesKeepsEveryEntry) {
+    const Vec2 at{10.5f, 10.5f};
+    int n = 0;
+    for (int want : {65535, 65536, 65537, 140000}) {
+        for (; n < want; ++n) grid->AddBodyPart(7, 1, 0, at);
+        EXPECT_EQ(grid->entryCount(10, 10), want);
+        EXPECT_EQ(grid->totalEntries(), want);
+    }
+    EXPECT_EQ(grid->cellEntries(10, 10).size(), 140000u);
+    grid->AddBodyPart(8, 1, 0, at);
+    for (int f = 0; f < 65536; ++f) grid->AddBodyPart(7, 1, 0, at);
+    EXPECT_EQ(grid->entryCount(10, 10), 140000 + 1 + 65536);
+    grid->RemoveBodyPart(7, at);
+    EXPECT_EQ(grid->entryCount(10, 10), 1);
+    EXPECT_EQ(grid->totalEntries(), 1);
+    EXPECT_EQ(grid->castCheck(10, 10, 2), 8);
+}
+
 TEST_F(ArenaGrid, PelletNeedsAHeadOfHalfAUnit) {
     BotSnake* S = Bot(2, {30.5f, 30.5f, 0}, {1, 0, 0}, 60);
     S->head->SetScale(0.45f);
@@ -751,6 +770,9 @@ TEST_F(ArenaGrid, CellsBehaveAsPlainListsUnderMixedWrites) {
             for (auto& [key, list] : model)
                 std::erase_if(list, [id](const ColInfo& c) { return c.playerID == id; });
         }
+        size_t total = 0;
+        for (auto& [key, list] : model) total += list.size();
+        ASSERT_EQ(grid->totalEntries(), int(total)) << "op " << op;
         for (auto& [key, list] : model) {
             auto got = grid->cellEntries(key.first, key.second);
             ASSERT_EQ(got.size(), list.size()) << "op " << op;
