@@ -128,6 +128,7 @@ TEST(Roster, UniquePositionIsTheFirstCandidateClearOfEveryHead) {
     for (int i = 0; i < 150; ++i) addHead(layout.range(0.0f, 100.0f), layout.range(0.0f, 100.0f));
     for (float v : {8.0f, 16.0f, 23.999f, 40.0f, 64.0f}) addHead(v, v);
     addHead(130, 50);  // beyond the arena
+    for (float v : {-0.5f, 4.0f, 7.999f}) addHead(v, 50.0f - v);  // in the buckets below 8
     for (GameMode mode : {GameMode::FastGame, GameMode::BattleRoyale}) {
         m.gm()._GameMode = mode;
         const float e = mode == GameMode::BattleRoyale ? 150.0f : 100.0f;
