@@ -19,6 +19,18 @@ CollisionSystem* CollisionSystem::instance = nullptr;
 
 namespace {
 const char* const kEatSounds[] = {"eat_1", "eat_2", "eat_3", "eat_4"};
+
+// The neighbourhood bits of the columns dx = lo..hi, and of the rows dy = lo..hi.
+uint32_t NearColumns(int lo, int hi) {
+    uint32_t m = 0;
+    for (int d = lo; d <= hi; ++d) m |= 0x7u << (3 * (d + 1));
+    return m;
+}
+uint32_t NearRows(int lo, int hi) {
+    uint32_t m = 0;
+    for (int d = lo; d <= hi; ++d) m |= 0x49u << (d + 1);
+    return m;
+}
 }  // namespace
 
 CollisionSystem::CollisionSystem(const CollisionSystem& o)
@@ -54,7 +66,7 @@ void CollisionSystem::BuildGrid() {
     int res = std::max(resolution, 1);
     _cells.clear();
     _cells.resize(size_t(res) * size_t(res));
-    _top.assign(_cells.size(), Top{-1, kNoRun, 0, 0, 0, 0});
+    _top.assign(_cells.size(), Top{-1, kNoRun, 0, 0, 0});
     // Room for the cell lists of a whole match, so that play takes none from the heap: the
     // share of the arena's cells that hold runs of each size at once, with a margin (measured
     // in quick matches of 20 and 50 bots and in the battle royale).
@@ -84,10 +96,7 @@ void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go,
     Top& top = _top[size_t(cell)];
     top.id = -1;
     top.sizeBits = kNoRun;
-    if (!top.hasStatics) {
-        top.hasStatics = 1;
-        markNear(size_t(cell), 1);
-    }
+    if (!(top.near & kSelf)) markNear(size_t(cell), true);
     ++_liveEntries;
     if (isDeadbody)
         ++_deadBodyCount;
@@ -156,11 +165,15 @@ void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engin
     c.snakes.push_back(SnakeEntry{playerID, size, partIndex, _seq, 1});
 }
 
-void CollisionSystem::markNear(size_t cell, int change) {
+void CollisionSystem::markNear(size_t cell, bool holds) {
+    static_assert(kSelf == 1u << NearBit(0, 0));
     const int i = int(cell % size_t(resolution)), j = int(cell / size_t(resolution));
     for (int y = std::max(j - 1, 0); y <= std::min(j + 1, resolution - 1); ++y)
-        for (int x = std::max(i - 1, 0); x <= std::min(i + 1, resolution - 1); ++x)
-            _top[size_t(x + resolution * y)].eatablesNear = uint8_t(_top[size_t(x + resolution * y)].eatablesNear + change);
+        for (int x = std::max(i - 1, 0); x <= std::min(i + 1, resolution - 1); ++x) {
+            uint16_t& near = _top[size_t(x + resolution * y)].near;
+            const uint16_t bit = uint16_t(1u << NearBit(i - x, j - y));  // this cell, seen from (x, y)
+            near = holds ? uint16_t(near | bit) : uint16_t(near & ~bit);
+        }
 }
 
 void CollisionSystem::entriesRemoved(size_t cell) {
@@ -169,10 +182,7 @@ void CollisionSystem::entriesRemoved(size_t cell) {
     if (c.snakes.empty()) decltype(c.snakes)().swap(c.snakes);
     if (c.statics.empty()) {
         decltype(c.statics)().swap(c.statics);
-        if (top.hasStatics) {
-            top.hasStatics = 0;
-            markNear(cell, -1);
-        }
+        if (top.near & kSelf) markNear(cell, false);
     }
     const bool snakeOnTop = !c.snakes.empty() && (c.statics.empty() || c.snakes.back().seq > c.statics.back().seq);
     if (!snakeOnTop) {
@@ -439,54 +449,58 @@ void CollisionSystem::PlayersToStaticCollision(const std::vector<Player*>& snake
         const engine::Vec3 dir = S->direction().normalized();
         const engine::Vec3 P = S->head->Position() + dir / 5.0f;
         const int cx = int(P.x), cy = int(P.y);
-        // The cells below lie within one of (cx, cy) clamped to [0, M]: none near it holds an
-        // eatable, and eating adds none, so this snake eats nothing.
-        if (!_top[size_t(std::clamp(cx, 0, M) + resolution * std::clamp(cy, 0, M))].eatablesNear) continue;
+        // The cells below lie within one of (cx, cy) clamped to [0, M], whose record tells which
+        // of them hold eatables. Eating adds none, and a cell emptied here is not read again, so
+        // the bits taken at the start serve the whole walk.
+        const int ox = std::clamp(cx, 0, M), oy = std::clamp(cy, 0, M);
+        uint32_t todo = _top[size_t(ox + resolution * oy)].near;
+        if (!todo) continue;
         const int x0 = std::clamp(cx - 1, 0, M), x1 = std::clamp(cx + 1, 0, M);
         const int y0 = std::clamp(cy - 1, 0, M), y1 = std::clamp(cy + 1, 0, M);
-        for (int x = x0; x <= x1; ++x) {
-            for (int y = y0; y <= y1; ++y) {
-                const size_t cell = size_t(x + resolution * y);
-                if (!_top[cell].hasStatics) continue;
-                auto& items = _cells[cell].statics;
-                bool ate = false;
-                for (size_t k = 0; k < items.size();) {
-                    const StaticEntry e = items[k];
-                    const float s = e.size;
-                    const float h = S->head->Scale();
-                    if (h < s || !e.go) {
-                        ++k;
-                        continue;
-                    }
-                    const engine::Vec3 Q = e.position;
-                    const float reach = s / 2.0f + h / 3.0f;
-                    if (!((Q - P).sqrMagnitude() < reach * reach)) {
-                        ++k;
-                        continue;
-                    }
-                    // S eats it.
-                    const bool isPlayer = S->IsPlayer();
-                    S->PlayBoynuzAnimation();
-                    S->Earn(e.isDeadbody ? 4.0f : 3.0f);
-                    if (isPlayer) {
-                        arena_links::AddEatableMass();
-                        arena_links::Play(kEatSounds[engine::Random::game().range(0, 4)]);
-                    }
-                    if ((isPlayer || particlePlay) && ParticleManager::instance)
-                        ParticleManager::instance->PlayParticle(Q);
-                    particlePlay = !particlePlay;
-                    e.go->SetActive(false);
-                    // Remove the entry and go on with the one that followed it.
-                    items.erase(items.begin() + std::ptrdiff_t(k));
-                    ate = true;
-                    --_liveEntries;
-                    if (e.isDeadbody)
-                        --_deadBodyCount;
-                    else
-                        --_foodCount;
+        todo &= NearColumns(x0 - ox, x1 - ox) & NearRows(y0 - oy, y1 - oy);
+        while (todo) {
+            const int b = std::countr_zero(todo);
+            todo &= todo - 1;
+            const int x = ox + b / 3 - 1, y = oy + b % 3 - 1;
+            const size_t cell = size_t(x + resolution * y);
+            auto& items = _cells[cell].statics;
+            bool ate = false;
+            for (size_t k = 0; k < items.size();) {
+                const StaticEntry e = items[k];
+                const float s = e.size;
+                const float h = S->head->Scale();
+                if (h < s || !e.go) {
+                    ++k;
+                    continue;
                 }
-                if (ate) entriesRemoved(cell);
+                const engine::Vec3 Q = e.position;
+                const float reach = s / 2.0f + h / 3.0f;
+                if (!((Q - P).sqrMagnitude() < reach * reach)) {
+                    ++k;
+                    continue;
+                }
+                // S eats it.
+                const bool isPlayer = S->IsPlayer();
+                S->PlayBoynuzAnimation();
+                S->Earn(e.isDeadbody ? 4.0f : 3.0f);
+                if (isPlayer) {
+                    arena_links::AddEatableMass();
+                    arena_links::Play(kEatSounds[engine::Random::game().range(0, 4)]);
+                }
+                if ((isPlayer || particlePlay) && ParticleManager::instance)
+                    ParticleManager::instance->PlayParticle(Q);
+                particlePlay = !particlePlay;
+                e.go->SetActive(false);
+                // Remove the entry and go on with the one that followed it.
+                items.erase(items.begin() + std::ptrdiff_t(k));
+                ate = true;
+                --_liveEntries;
+                if (e.isDeadbody)
+                    --_deadBodyCount;
+                else
+                    --_foodCount;
             }
+            if (ate) entriesRemoved(cell);
         }
     }
 }

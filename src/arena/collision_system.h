@@ -160,20 +160,23 @@ private:
     // cannot join it); the snake whose entries were last taken out of the cell and have not
     // come back since (0 for none), whose next removal there has nothing to do; the entries of
     // the cell's last snake run not yet counted in its stored count, so that a lingering head
-    // touches only this record; whether the cell holds eatables, and how many of the 3 by 3
-    // cells around it (itself included) do.
+    // touches only this record; which of the 3 by 3 cells around it (itself included) hold
+    // eatables, the cell at offset (dx, dy) as bit NearBit(dx, dy), so that the bits taken in
+    // rising order walk the cells column by column.
     struct Top {
         int32_t id;
         uint32_t sizeBits;
         int32_t cleared;
         uint16_t extra;
-        uint8_t hasStatics;
-        uint8_t eatablesNear;
+        uint16_t near;
     };
+    static constexpr int NearBit(int dx, int dy) { return 3 * (dx + 1) + (dy + 1); }
+    static constexpr uint16_t kSelf = 1u << 4;  // the cell itself: NearBit(0, 0)
     static_assert(sizeof(Top) == 16);
     static constexpr uint32_t kNoRun = 0x7fc00000u;  // a NaN: no size has it
     std::vector<Top> _top;
-    void markNear(size_t cell, int change);
+    // The cell has gained its first eatable (or lost its last): its bit in the cells around it.
+    void markNear(size_t cell, bool holds);
     // The stored count of a cell's last snake run with the entries held in its Top.
     static uint32_t runCount(const Cell& c, const Top& t, size_t run) {
         return c.snakes[run].count + (run + 1 == c.snakes.size() ? t.extra : 0u);

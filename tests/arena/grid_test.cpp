@@ -634,6 +634,10 @@ TEST_F(ArenaGrid, MouthsOutsideTheArenaEatFromTheEdgeCells) {
         {GameMode::FastGame, {100.9f, 50.5f, 0}, {1, 0, 0}, 3, {99.95f, 50.5f, 0}, true},
         {GameMode::FastGame, {101.2f, 50.5f, 0}, {1, 0, 0}, 3, {99.95f, 50.5f, 0}, false},
         {GameMode::FastGame, {50.5f, 101.3f, 0}, {0, -1, 0}, 3, {50.5f, 99.9f, 0}, true},
+        // Cells beyond 99 are never read outside the battle royale, even with food in them.
+        {GameMode::FastGame, {99.5f, 50.5f, 0}, {-1, 0, 0}, 3, {100.2f, 50.5f, 0}, false},
+        {GameMode::FastGame, {50.5f, 99.5f, 0}, {0, -1, 0}, 3, {50.5f, 100.2f, 0}, false},
+        {GameMode::BattleRoyale, {99.5f, 50.5f, 0}, {-1, 0, 0}, 3, {100.2f, 50.5f, 0}, true},
         {GameMode::BattleRoyale, {149.9f, 149.9f, 0}, {1, 0, 0}, 1, {149.8f, 149.5f, 0}, true},
         {GameMode::BattleRoyale, {150.8f, 20.5f, 0}, {1, 0, 0}, 3, {149.95f, 20.5f, 0}, true},
     };
