@@ -314,7 +314,7 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
     }
     // The start and the step of each ray, as RayCastForPlayers finds them; a lane without a
     // snake gets no probe.
-    const float step = 0.5f, max2 = 4.0f * 4.0f;
+    constexpr float step = 0.5f, max2 = 4.0f * 4.0f;
     for (size_t s = 0; s < _rayStride; ++s) {
         const Player* S = s < n ? snakes[s] : nullptr;
         RayStart& r = _rayStarts[s];
@@ -336,7 +336,8 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
         const I4 still = (ddx == 0.0f) & (ddy == 0.0f);  // a zero direction probes once
         F4 px = x0, py = y0;
         I4 probes = {};
-        for (int k = 0; k < kRayProbes && AnyLane(active); ++k) {
+        // Probe k's cell; whether it lies in the grid.
+        auto probe = [&](int k) {
             px += ddx;
             py += ddy;
             const F4 ix = RoundLanes(px), iy = RoundLanes(py);
@@ -344,6 +345,17 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
             const I4 cell = __builtin_convertvector((F4)((I4)(iy * res + ix) & in), I4) | ~in;
             __builtin_memcpy(&_rayCells[size_t(k) * _rayStride + g], &cell, sizeof cell);
             probes -= active;
+            return in;
+        };
+        // The first kNear probes of a ray still going lie within 3.5 units of its start: they
+        // are in the grid, where a step of half a unit moves a probe by it to within 2^-12, so
+        // the distance test could not end the ray there.
+        constexpr int kNear = 7;
+        static_assert((kNear * step + 0.01f) * (kNear * step + 0.01f) < max2);
+        int k = 0;
+        for (; k < kNear && AnyLane(active); ++k) active &= probe(k) & ~still;
+        for (; k < kRayProbes && AnyLane(active); ++k) {
+            const I4 in = probe(k);
             const F4 ex = px - x0, ey = py - y0;
             active &= in & ~still & (ex * ex + ey * ey <= max2);
         }
@@ -387,17 +399,18 @@ size_t IDHash(int id, size_t mask) { return (uint32_t(id) * 2654435761u) & mask;
 void CollisionSystem::fillIDTable(const std::vector<Player*>& snakes) {
     size_t want = 16;
     while (want < snakes.size() * 2) want *= 2;
-    if (_byID.size() < want)
-        _byID.assign(want, IDSlot{0, nullptr});
-    else
-        std::fill(_byID.begin(), _byID.end(), IDSlot{0, nullptr});
+    if (_byID.size() < want || ++_idPass == 0) {
+        _byID.assign(std::max(want, _byID.size()), IDSlot{0, 0, nullptr});
+        _idPass = 1;
+    }
+    const uint32_t pass = _idPass;
     const size_t mask = _byID.size() - 1;
     for (Player* p : snakes) {
         if (!p || p->playerID <= 0) continue;  // no snake is looked up by 0 or below
         size_t k = IDHash(p->playerID, mask);
-        while (_byID[k].id != 0 && _byID[k].id != p->playerID) k = (k + 1) & mask;
+        while (_byID[k].pass == pass && _byID[k].id != p->playerID) k = (k + 1) & mask;
         // The first snake of a repeated ID wins, as a scan of the list would find it.
-        if (_byID[k].id == 0) _byID[k] = IDSlot{p->playerID, p};
+        if (_byID[k].pass != pass) _byID[k] = IDSlot{p->playerID, pass, p};
     }
 }
 
@@ -405,7 +418,7 @@ Player* CollisionSystem::snakeWithID(int id) const {
     if (id <= 0 || _byID.empty()) return nullptr;
     const size_t mask = _byID.size() - 1;
     for (size_t k = IDHash(id, mask);; k = (k + 1) & mask) {
-        if (_byID[k].id == 0) return nullptr;
+        if (_byID[k].pass != _idPass) return nullptr;
         if (_byID[k].id == id) return _byID[k].snake->playerID == id ? _byID[k].snake : nullptr;
     }
 }

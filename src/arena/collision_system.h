@@ -181,13 +181,16 @@ private:
     static uint32_t runCount(const Cell& c, const Top& t, size_t run) {
         return c.snakes[run].count + (run + 1 == c.snakes.size() ? t.extra : 0u);
     }
-    // Open addressing on the ID (IDs are positive: 0 marks a free slot), a power of two in
-    // size with at most half its slots taken; it keeps its size between passes.
+    // Open addressing on the ID, a power of two in size with at most half its slots taken; it
+    // keeps its size between passes. A slot is taken in this pass when it carries the pass's
+    // number, so a new pass needs no clearing.
     struct IDSlot {
         int id;
+        uint32_t pass;
         Player* snake;
     };
     std::vector<IDSlot> _byID;
+    uint32_t _idPass = 0;
     // The planned rays: probe k of snake s is cell _rayCells[k * _rayStride + s] (-1 the
     // border), of _rayProbes[s] probes; kCastAlone when they would not end within kRayProbes.
     static constexpr int kRayProbes = 12;

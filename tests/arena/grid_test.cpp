@@ -155,6 +155,24 @@ TEST_F(ArenaGrid, RayStopsAtEntriesOfASnakeThatLeftTheList) {
     EXPECT_TRUE(S->boynuz1Anim->isPlaying());
 }
 
+// The contact pass finds snakes only in its own list: one that was in an earlier pass's list
+// and is left out of this one is not cut.
+TEST_F(ArenaGrid, SnakeLeftOutOfThePassIsNotCut) {
+    BotSnake* V = Bot(3, {60, 50.5f, 0}, {1, 0, 0});
+    LayOut(V, {60, 50.5f, 0});
+    BotSnake* S = Bot(2, {62.5f, 49.6f, 0}, {0, 1, 0});
+    grid->AddBodyPart(3, 1, 0, {62.2f, 50.1f});  // V's entry right in front of S
+    const int parts = V->partCount();
+    V->isUsingGhostBooster = true;
+    grid->CheckPlayerCollisions({S, V});
+    EXPECT_EQ(V->partCount(), parts);
+    V->isUsingGhostBooster = false;
+    for (int pass = 0; pass < 3; ++pass) grid->CheckPlayerCollisions({S});
+    EXPECT_EQ(V->partCount(), parts);
+    grid->CheckPlayerCollisions({S, V});
+    EXPECT_LT(V->partCount(), parts);
+}
+
 // The contact pass works out every snake's probes before the first cut; its rays must be the
 // ones cast one by one: halves, the probe beyond maxDistance, borders, starts outside the
 // grid, zero and too-short directions, own entries and eatables on top, a missing snake.
@@ -212,6 +230,32 @@ TEST_F(ArenaGrid, ContactPassRaysAreTheRaysCastOneByOne) {
     }
     EXPECT_GT(hits, 10);
     EXPECT_GT(borders, 4);
+}
+
+// Rays whose eighth probe lies a hair beyond 4 units (in floats): it is their last, and the
+// ninth, where another snake lies, is not read.
+TEST_F(ArenaGrid, ContactRaysEndAtTheFirstProbeBeyondFourUnits) {
+    const struct {
+        Vec2 at, dir;
+    } cases[] = {
+        {{27.0724888f, 90.8147812f}, {-0.949495435f, -0.313780934f}},
+        {{49.0904732f, 32.1328583f}, {0.535556793f, -0.844499171f}},
+        {{65.6833191f, 65.3172302f}, {0.611067772f, 0.791578293f}},
+    };
+    int id = 2;
+    for (const auto& c : cases) {
+        grid->BuildGrid();
+        BotSnake* S = Bot(id++, {c.at.x, c.at.y, 0}, {c.dir.x, c.dir.y, 0}, 20);
+        S->head->SetPosition({c.at.x, c.at.y, 0});
+        const Vec2 ninth = c.at + engine::normalized(c.dir) * 4.5f;
+        grid->AddBodyPart(99, 1, 0, {std::round(ninth.x) + 0.5f, std::round(ninth.y) + 0.5f});
+        ASSERT_EQ(grid->RayCastForPlayers(c.at, c.dir, 5, nullptr).distance, 8);  // it lies there
+        const ColResult one = grid->RayCastForPlayers(c.at, c.dir, 4, nullptr);
+        EXPECT_EQ(one.playerID, -1);
+        const std::vector<ColResult> planned = grid->contactRays({S});
+        EXPECT_EQ(planned[0].playerID, -1);
+        EXPECT_EQ(planned[0].distance, 4);
+    }
 }
 
 // A cut lays the lost parts on their cells, which then read as empty: a snake later in the
