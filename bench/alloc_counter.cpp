@@ -1,25 +1,109 @@
 // Counts heap allocations of the whole benchmark program, so that frame benchmarks can report
-// how many a steady frame makes.
+// how many a steady frame makes, and on request records where they come from.
 #include "alloc_counter.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 std::atomic<long long> g_allocations{0};
+
+// Stacks are kept in fixed storage: recording must not allocate itself.
+constexpr int kDepth = 28;
+constexpr int kStacks = 2048;
+struct Stack {
+    void* frames[kDepth];
+    int depth;
+    long long count;
+};
+Stack g_stacks[kStacks];
+int g_stackCount = 0;
+long long g_unrecorded = 0;
+std::atomic<bool> g_recording{false};
+thread_local bool t_inRecord = false;
+
+__attribute__((noinline)) void record() {
+    if (!g_recording.load(std::memory_order_relaxed) || t_inRecord) return;
+    t_inRecord = true;
+    Stack s;
+    s.depth = backtrace(s.frames, kDepth);
+    s.count = 1;
+    int i = 0;
+    for (; i < g_stackCount; ++i)
+        if (g_stacks[i].depth == s.depth &&
+            std::memcmp(g_stacks[i].frames, s.frames, sizeof(void*) * size_t(s.depth)) == 0)
+            break;
+    if (i < g_stackCount)
+        ++g_stacks[i].count;
+    else if (g_stackCount < kStacks)
+        g_stacks[g_stackCount++] = s;
+    else
+        ++g_unrecorded;
+    t_inRecord = false;
 }
+
+__attribute__((noinline)) void count() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    record();
+}
+
+void printStacks(const char* name) {
+    std::sort(g_stacks, g_stacks + g_stackCount, [](const Stack& a, const Stack& b) { return a.count > b.count; });
+    std::fprintf(stderr, "== allocations in %s: %d distinct stacks\n", name, g_stackCount);
+    for (int i = 0; i < g_stackCount; ++i) {
+        const Stack& s = g_stacks[i];
+        std::fprintf(stderr, "-- %lld allocations\n", s.count);
+        for (int f = 2; f < s.depth; ++f) {  // past record() and count()
+            Dl_info info{};
+            if (dladdr(s.frames[f], &info) && info.dli_fname) {
+                // One before the return address: the call itself.
+                const auto offset =
+                    static_cast<const char*>(s.frames[f]) - static_cast<const char*>(info.dli_fbase) - 1;
+                std::fprintf(stderr, "   %s+0x%tx\n", info.dli_fname, offset);
+            } else {
+                std::fprintf(stderr, "   %p\n", s.frames[f]);
+            }
+        }
+    }
+    if (g_unrecorded) std::fprintf(stderr, "-- %lld allocations not recorded (table full)\n", g_unrecorded);
+}
+}  // namespace
 
 long long allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
+AllocationWindow::AllocationWindow(const char* name)
+    : _name(name), _start(0), _recording(std::getenv("HORNSNAKE_ALLOC_STACKS") != nullptr) {
+    if (_recording) {
+        void* warm[2];
+        backtrace(warm, 2);  // the first call loads the unwinder, which allocates
+        g_stackCount = 0;
+        g_unrecorded = 0;
+        g_recording = true;
+    }
+    _start = allocationCount();
+}
+
+AllocationWindow::~AllocationWindow() {
+    if (!_recording) return;
+    g_recording = false;
+    printStacks(_name);
+}
+
 void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }

@@ -118,6 +118,7 @@ void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
     run.playAlive(60 * 60);
     const int snakesAtStart = run.snakes();
     long long allocations = 0, frames = 0;
+    AllocationWindow window("BM_BattleRoyaleSteadyAllocations");
     for (auto _ : state) {
         const long long before = allocationCount();
         run.playAlive(60 * 60);

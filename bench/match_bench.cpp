@@ -92,9 +92,9 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     Match m(3);  // three matches played: the roster has 20 bots
     m.play(60 * 60);
     BattleTimer::isStart = false;  // stay before the boss battle while measuring
-    const long long before = allocationCount();
+    AllocationWindow allocs("BM_QuickMatchFrame20Bots");
     for (auto _ : state) m.frame();
-    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(allocs.count()) / double(state.iterations());
     state.counters["snakes"] = double(GameManager::instance->allPlayers.size());
 
     state.counters["behaviours"] = double(m.world.behaviourCount());
@@ -119,9 +119,9 @@ void BM_BattleRoyaleFrame50LongBots(benchmark::State& state) {
     m.play(30);
     state.counters["lengthAtStart"] = meanBotLength(*gm);
     state.counters["botsAtStart"] = double(botCount(*gm));
-    const long long before = allocationCount();
+    AllocationWindow allocs("BM_BattleRoyaleFrame50LongBots");
     for (auto _ : state) m.frame();
-    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(allocs.count()) / double(state.iterations());
     state.counters["lengthAtEnd"] = meanBotLength(*gm);
     state.counters["botsAtEnd"] = double(botCount(*gm));
     state.counters["bound"] = Params::maxSizeBR;
@@ -140,13 +140,13 @@ void BM_QuickMatchFrameBots(benchmark::State& state) {
     while (botCount(*gm) < int(state.range(0))) gm->SpawnAI(nullptr);
     m.play(60 * 20);
     BattleTimer::isStart = false;  // stay before the boss battle while measuring
-    const long long before = allocationCount();
+    AllocationWindow allocs("BM_QuickMatchFrameBots");
     double snakeFrames = 0;
     for (auto _ : state) {
         m.frame();
         snakeFrames += double(gm->allPlayers.size());
     }
-    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(allocs.count()) / double(state.iterations());
     state.counters["snakes"] = double(gm->allPlayers.size());
     state.counters["perSnake"] = benchmark::Counter(snakeFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -170,6 +170,7 @@ void BM_QuickMatchSteadyAllocations(benchmark::State& state) {
     const int firstID = Items::IDs;
     const int foodAtStart = CollisionSystem::instance->foodCount();
     long long allocations = 0, frames = 0;
+    AllocationWindow window("BM_QuickMatchSteadyAllocations");
     for (auto _ : state) {
         const long long before = allocationCount();
         m.play(60 * 60);

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object_memory.h"
 
 namespace engine {
 
 class GameObject;
 class Component;
 class World;
+
+// The lists an object keeps (components, children) live in object memory as it does.
+template <class T>
+using ObjectList = std::vector<T, ObjectAllocator<T>>;
 
 // Maps objects and components of a template tree onto their copies, so that
 // references inside a copied tree point into the copy.
@@ -112,7 +117,7 @@ private:
     bool _hasParent = false;  // GameObject::_parent != nullptr, set by GameObject::setParentLink
 };
 
-class Component {
+class Component : public InObjectMemory {
 public:
     Component() = default;
     Component(const Component&) : _gameObject(nullptr) {}
@@ -159,7 +164,7 @@ public:
     }
 };
 
-class GameObject {
+class GameObject : public InObjectMemory {
 public:
     GameObject(World* world, std::string name);
     ~GameObject();
@@ -215,8 +220,8 @@ public:
         for (auto& ch : _children)
             if (includeInactive || ch->activeSelf()) ch->GetComponentsInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+    const ObjectList<std::unique_ptr<Component>>& components() const { return _components; }
+    const ObjectList<std::unique_ptr<GameObject>>& children() const { return _children; }
     GameObject* parentObject() const { return _parent; }
 
     // Descendant by a path of names, e.g. "Menu/Play".
@@ -241,8 +246,8 @@ private:
     uint64_t _id;
     uint32_t _renewals = 0;
     GameObject* _parent = nullptr;
-    std::vector<std::unique_ptr<GameObject>> _children;
-    std::vector<std::unique_ptr<Component>> _components;
+    ObjectList<std::unique_ptr<GameObject>> _children;
+    ObjectList<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _isTemplate = false;

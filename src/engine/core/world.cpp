@@ -215,7 +215,7 @@ void World::destroy(GameObject* obj) {
 }
 
 void World::detachFromParent(GameObject* obj, std::unique_ptr<GameObject>& out) {
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto take = [&](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
         if (it == list.end()) return false;
         out = std::move(*it);

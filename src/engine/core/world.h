@@ -80,7 +80,7 @@ public:
         }
         return nullptr;
     }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
+    const ObjectList<std::unique_ptr<GameObject>>& roots() const { return _roots; }
     size_t objectCount() const { return _objectCount; }
     size_t behaviourCount() const { return _behaviours.size() - _removedBehaviours; }
 
@@ -178,8 +178,8 @@ private:
     friend class GameObject;
     friend class Transform;
 
-    std::vector<std::unique_ptr<GameObject>> _roots;
-    std::vector<std::unique_ptr<GameObject>> _templates;
+    ObjectList<std::unique_ptr<GameObject>> _roots;
+    ObjectList<std::unique_ptr<GameObject>> _templates;
     std::vector<Behaviour*> _behaviours;  // creation order; null where removed
     std::vector<uint64_t> _behaviourOrders;  // beside it, kept where removed: a removal finds its slot by halving
     size_t _removedBehaviours = 0;

@@ -33,7 +33,7 @@ public:
     void Play();  // a new burst at the object's position
     void Stop();  // clears every particle
     bool isPlaying() const { return !_particles.empty(); }
-    const std::vector<Particle>& particles() const { return _particles; }
+    const ObjectList<Particle>& particles() const { return _particles; }
     Color colorOf(const Particle& p) const;
 
     void Awake() override;
@@ -43,7 +43,7 @@ public:
     static const std::vector<ParticleSystem*>& all();
 
 private:
-    std::vector<Particle> _particles;
+    ObjectList<Particle> _particles;
 };
 
 }  // namespace engine

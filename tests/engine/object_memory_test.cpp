@@ -1,0 +1,130 @@
+// Scene objects, components and their lists live in object memory: freed blocks serve the
+// next objects, and new memory is taken only at a new peak, in growing slabs.
+#include "engine/core/object_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/media/particles.h"
+#include "engine/media/sprite_renderer.h"
+
+using namespace engine;
+namespace om = engine::object_memory;
+
+namespace {
+
+// Every size up to the largest class gets its own writable, 16-byte aligned block, and a freed
+// block serves the next request of its class.
+TEST(ObjectMemory, BlocksHoldWhatWasAskedForAndComeBackForTheirOwnClass) {
+    const std::size_t sizes[] = {1, 15, 16, 17, 31, 32, 33, 200, 1000, om::kMaxBytes - 1, om::kMaxBytes};
+    for (std::size_t n : sizes) {
+        SCOPED_TRACE(n);
+        void* a = om::allocate(n);
+        void* b = om::allocate(n);
+        ASSERT_NE(a, b);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+        std::memset(a, 0x5a, n);
+        std::memset(b, 0xa5, n);
+        EXPECT_EQ(static_cast<unsigned char*>(a)[n - 1], 0x5a);
+        const std::size_t free = om::freeBlocks(n);
+        om::deallocate(b, n);
+        EXPECT_EQ(om::freeBlocks(n), free + 1);
+        void* again = om::allocate(n);
+        EXPECT_EQ(again, b);
+        om::deallocate(again, n);
+        om::deallocate(a, n);
+    }
+}
+
+// Larger requests go to the heap and back; they never wait on a list.
+TEST(ObjectMemory, LargeRequestsGoToTheHeap) {
+    const std::size_t n = om::kMaxBytes + 1;
+    const std::size_t slabs = om::slabsCut();
+    void* p = om::allocate(n);
+    std::memset(p, 1, n);
+    om::deallocate(p, n);
+    EXPECT_EQ(om::slabsCut(), slabs);
+    EXPECT_EQ(om::freeBlocks(n), 0u);
+}
+
+// A class that runs dry gets as many blocks again as it has: 1000 live blocks of a class no
+// one else uses take a handful of slabs, and freeing and taking them again takes none.
+TEST(ObjectMemory, GrowsOnlyAtANewPeakAndGeometrically) {
+    const std::size_t n = om::kMaxBytes - 8;  // the last class: nothing else asks for it
+    const std::size_t slabs = om::slabsCut();
+    std::vector<void*> blocks;
+    std::set<void*> distinct;
+    for (int i = 0; i < 1000; ++i) {
+        blocks.push_back(om::allocate(n));
+        distinct.insert(blocks.back());
+    }
+    EXPECT_EQ(distinct.size(), blocks.size());
+    const std::size_t grown = om::slabsCut() - slabs;
+    EXPECT_GE(grown, 1u);
+    EXPECT_LE(grown, 6u);  // 32, 32, 64, 128, 256, 512
+    for (void* b : blocks) om::deallocate(b, n);
+    const std::size_t kept = om::slabsCut();
+    for (auto& b : blocks) b = om::allocate(n);
+    EXPECT_EQ(om::slabsCut(), kept);
+    for (void* b : blocks) om::deallocate(b, n);
+}
+
+// The storage of objects, their components, their lists and a particle burst: a scene's worth
+// of effects made, destroyed and made again takes no new memory the second time.
+TEST(ObjectMemory, ObjectsMadeAgainReuseTheMemoryOfDestroyedOnes) {
+    World world;
+    GameObject* tmpl = world.createTemplate("Effect");
+    tmpl->AddComponent<SpriteRenderer>();
+    auto* ps = tmpl->AddComponent<ParticleSystem>();
+    ps->burstCount = 40;
+    world.createObject("Child", &tmpl->transform)->AddComponent<SpriteRenderer>();
+    auto makeAll = [&] {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 300; ++i) made.push_back(world.instantiate(*tmpl, Vec3{float(i), 0, 0}));
+        world.step();
+        return made;
+    };
+    for (GameObject* o : makeAll()) world.destroy(o);
+    world.step();
+    const std::size_t slabs = om::slabsCut();
+    const std::size_t freeObjects = om::freeBlocks(sizeof(GameObject));
+    const std::size_t freeBursts = om::freeBlocks(40 * sizeof(ParticleSystem::Particle));
+    std::vector<GameObject*> again = makeAll();
+    EXPECT_EQ(om::slabsCut(), slabs);
+    EXPECT_EQ(om::freeBlocks(sizeof(GameObject)), freeObjects - 600);  // the copies and their children
+    EXPECT_LE(om::freeBlocks(40 * sizeof(ParticleSystem::Particle)), freeBursts - 300);
+    ASSERT_EQ(again.size(), 300u);
+    auto* copy = again.back()->GetComponent<ParticleSystem>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->particles().size(), 40u);  // each a whole object that plays
+    EXPECT_EQ(again.back()->children().size(), 1u);
+    EXPECT_EQ(again.back()->transform.position().x, 299.0f);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer still sees a freed block, and a write past the end of a live one.
+TEST(ObjectMemoryDeathTest, FreedBlocksAndRunOffEndsAreCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(om::allocate(64));
+            om::deallocate(const_cast<char*>(p), 64);
+            p[0] = 1;
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            auto* p = static_cast<volatile char*>(om::allocate(64));
+            p[64] = 1;
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace
