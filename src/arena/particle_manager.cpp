@@ -11,8 +11,14 @@ ParticleManager::~ParticleManager() {
 
 void ParticleManager::Start() {
     particles.clear();
-    particles.reserve(500);
+    particles.reserve(kRoom);
     instance = this;
+    // The returns of effects in flight, and their frames, are ready before play: an effect
+    // started at a new peak allocates nothing. A frame made and dropped unstarted runs nothing.
+    reserveCoroutines(kRoom);
+    std::vector<engine::Sequence> frames;
+    frames.reserve(kRoom);
+    for (size_t i = 0; i < kRoom; ++i) frames.push_back(AddAfterDie(nullptr));
 }
 
 void ParticleManager::remapReferences(const engine::CloneMap& m) {

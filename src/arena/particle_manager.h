@@ -30,6 +30,7 @@ public:
     int createdCount() const { return _created; }  // effect objects made so far
 
 private:
+    static constexpr size_t kRoom = 500;  // the stack's, and effects in flight
     engine::ParticleSystem* create(engine::GameObject* tmpl, engine::Vec3 position);
     int _created = 0;
 };

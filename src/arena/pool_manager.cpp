@@ -21,7 +21,12 @@ void poolManager::remapReferences(const engine::CloneMap& m) {
 }
 
 void poolManager::Start() {
-    bodyParts.reserve(size_t(bodyPartPoolSize) + 256);
+    // Room for the body-part pool to double (dead bodies pile up in a crowded arena) before
+    // its lists grow during play.
+    const size_t bodyRoom = size_t(std::max(bodyPartPoolSize, 0)) * 2;
+    bodyParts.reserve(bodyRoom);
+    _free[kBody].heap.reserve(bodyRoom);
+    _free[kBody].listed.reserve(bodyRoom);
     ejectedMasses.reserve(size_t(ejectedMassPoolSize));
     eatableObjects.reserve(size_t(eatableObjectPoolSize));
     for (int i = 0; i < bodyPartPoolSize; ++i) PoolBodyPart();

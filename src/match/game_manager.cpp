@@ -452,6 +452,9 @@ void GameManager::SpawnEnemies() {
     if (_GameMode == GameMode::BattleRoyale) enemyCount = Params::playersBRLeftCount;
     else if (_GameMode == GameMode::Boss) enemyCount = 0;
     if (leaderboard) leaderboard->CreatePlayerList();
+    // Room for every bot to die once (a battle royale's all do), dead heads lying uneaten too.
+    _spareBots.reserve(size_t(std::max(enemyCount, 0)));
+    _spareHeads.reserve(size_t(std::max(enemyCount, 0)) * 2);
     for (int i = 0; i < enemyCount; ++i) SpawnAI(nullptr);
 }
 

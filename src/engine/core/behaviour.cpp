@@ -63,6 +63,13 @@ void Behaviour::StartCoroutine(Sequence seq) {
     }
 }
 
+void Behaviour::reserveCoroutines(size_t count) {
+    _sequences.reserve(count);
+    _wakeAt.reserve(count);
+    _runWakeAt.reserve(count / kWakeRun + 1);
+    _endedNow.reserve(count);
+}
+
 void Behaviour::StopAllCoroutines() {
     if (_ticking) {
         // One of these frames is running: it must not be destroyed under itself.

@@ -35,6 +35,8 @@ public:
     void StartCoroutine(Sequence seq);
     void StopAllCoroutines();
     size_t runningCoroutines() const { return _sequences.size() - _endedSlots; }
+    // Room for `count` sequences at once, so that starting them allocates nothing.
+    void reserveCoroutines(size_t count);
 
     // Timed callbacks by operation name.
     void registerOperation(const std::string& name, std::function<void()> op);
