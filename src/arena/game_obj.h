@@ -59,6 +59,7 @@ public:
                 Transform->setLocalPosition(p);  // a root object: the same as setPosition
         }
     }
+    void SetPositionRecord(engine::Vec3 p) { _pose->position = p; }  // the scene object stays
     float Scale() const { return _pose->scale; }
     void SetScale(float s);  // stores, and sets the local scale (s, s, s)
     float ForwardAngle() const { return _pose->angle; }

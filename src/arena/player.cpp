@@ -346,7 +346,7 @@ void Player::SteerHeading() {
 void Player::AdvanceHead(float speedFactor) {
     // The advance is per frame, not per second; a paused frame (time scale 0) has none.
     if (!head || engine::Time::deltaTime() <= 0) return;
-    head->SetPosition(head->Position() + _direction * bodySize * 0.01f * speedScale * speedFactor);
+    head->SetPositionRecord(head->Position() + _direction * bodySize * 0.01f * speedScale * speedFactor);
 }
 
 void Player::ClampHead() {

@@ -112,6 +112,7 @@ public:
     //   setPlayerDirection(input); SteerHeading(); RepositionBodyParts(); AdvanceHead(f);
     //   ClampHead(); RecordHead(); TurnHeadSprite(turnRate).
     void SteerHeading();                  // step 2
+    // Steps 1 (in a batch) and 4 move the head's record only; step 5 writes its scene object.
     void AdvanceHead(float speedFactor);  // step 4: _direction * bodySize * 0.01 * speedScale * f
     void ClampHead();                     // step 5: [0, 40] in a boss battle, else [0, maxSizeBR]
     void RecordHead();                    // step 6: previousPosition, trail point

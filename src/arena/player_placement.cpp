@@ -300,8 +300,9 @@ int Player::MoveHeadForPlacement(float dt) {
     const PathZelkara& path = currentPath;
     int cursor = getHead();
     // The head: base speed of 5 units per second.
+    // Only the record: the step's ClampHead writes the scene object (nothing reads it before).
     GameObj* h = bodyParts[0];
-    h->SetPosition(h->Position() + _direction * dt * 5.0f);
+    h->SetPositionRecord(h->Position() + _direction * dt * 5.0f);
     const float reach = s * 0.53f;
     if (cursor >= 0 && (h->Position() - path.point(cursor)).sqrMagnitude() < reach * reach &&
         cursor + 1 < path.pointCount())
@@ -327,6 +328,7 @@ void Player::RepositionBodyParts() {
     if (bodyParts.empty()) return;
     const float dt = engine::Time::deltaTime();
     Lane lane = MakeLane(*this, MoveHeadForPlacement(dt), bodyParts[0]->Position());
+    bodyParts[0]->SetPosition(bodyParts[0]->Position());  // called alone, it moves the head's object too
     PlaceLanes(&lane, 1, dt);
     FinishPlacement(lane.cursor(), lane.prev);
 }
