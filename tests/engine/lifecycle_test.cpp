@@ -495,6 +495,113 @@ TEST_F(LifecycleTest, SleepingBehavioursWorkInTheFramesTheyWouldWork) {
     }
 }
 
+// The same over a long update list: work handed on from one slot to others before and after
+// it, in its own run of slots and in others, goes on in the frames it would without sleepers,
+// also when the worker handed to is destroyed meanwhile.
+TEST_F(LifecycleTest, WorkHandedOnAlongALongListGoesOnInTheFramesItWould) {
+    constexpr int kWorkers = 200;
+    struct Relay : ComponentOf<Relay, Worker> {
+        std::vector<Worker*> next;  // given work each time this one works
+        void Update() override {
+            const int before = work;
+            Worker::Update();
+            if (work < before)
+                for (Worker* w : next) w->give();
+        }
+    };
+    // From -> to: forwards and backwards within a run of 64 slots and across runs.
+    const std::pair<int, int> relays[] = {{100, 101}, {101, 99},  {99, 0},   {0, 63},   {63, 64},
+                                          {64, 199},  {199, 128}, {128, 127}, {127, 150}, {150, 151}};
+    std::vector<long long> worked[2][kWorkers];
+    for (int twin = 0; twin < 2; ++twin) {
+        std::vector<Relay*> line;
+        for (int i = 0; i < kWorkers; ++i) {
+            Relay* r = world.createObject("w" + std::to_string(i))->AddComponent<Relay>();
+            r->naps = twin == 0;
+            r->worked = &worked[twin][i];
+            line.push_back(r);
+        }
+        for (auto [from, to] : relays) line[size_t(from)]->next.push_back(line[size_t(to)]);
+        world.step();
+        world.step();
+        const long long first = world.frameCount();
+        line[100]->give();
+        world.step();
+        line[50]->give();
+        line[150]->give();
+        line[152]->give();
+        world.destroy(line[152]->gameObject());  // given work, then gone before its turn
+        world.step();
+        for (int f = 0; f < 12; ++f) world.step();
+        for (auto& frames : worked[twin])
+            for (long long& f : frames) f -= first;
+        for (int i = 0; i < kWorkers; ++i)
+            if (i != 152) world.destroy(line[size_t(i)]->gameObject());
+        world.step();
+    }
+    for (int i = 0; i < kWorkers; ++i) EXPECT_EQ(worked[0][i], worked[1][i]) << "worker " << i;
+    // The chain reaches its end, in the frames worked out by hand.
+    EXPECT_EQ(worked[1][100], std::vector<long long>{1});
+    EXPECT_EQ(worked[1][99], std::vector<long long>{2});
+    EXPECT_EQ(worked[1][199], std::vector<long long>{3});
+    EXPECT_EQ(worked[1][151], (std::vector<long long>{2, 5}));
+    EXPECT_TRUE(worked[1][152].empty());
+}
+
+// A behaviour hidden before its first frame starts in the first frame it is shown in: shown
+// between frames, or by a Start of the same frame, in this pass when it comes later in
+// creation order, else in the next.
+TEST_F(LifecycleTest, HiddenBeforeItsStartItStartsWhenShown) {
+    struct Shower : ComponentOf<Shower, Behaviour> {
+        GameObject* target = nullptr;
+        void Start() override {
+            g_calls.push_back(gameObject()->name + ".Start@" + std::to_string(Time::frameCount()));
+            if (target) target->SetActive(true);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool showerFirst;    // created before the hidden one
+        bool showBetween;    // shown between frames instead of by the shower's Start
+        std::vector<std::string> want;  // frames counted from the one the shower starts in
+    };
+    const Case cases[] = {
+        {"shown between frames", true, true, {"S.Start@0", "X.Start@0"}},
+        {"shown by an earlier Start", true, false, {"S.Start@0", "X.Start@0"}},
+        {"shown by a later Start", false, false, {"S.Start@0", "X.Start@1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shower* shower = nullptr;
+        auto makeShower = [&] {
+            shower = world.createObject("S")->AddComponent<Shower>();
+            shower->enabled = false;  // waits in the queue, asked every frame
+        };
+        if (c.showerFirst) makeShower();
+        GameObject* x = world.createObject("X");
+        x->AddComponent<Shower>();
+        if (!c.showerFirst) makeShower();
+        x->SetActive(false);
+        for (int f = 0; f < 3; ++f) world.step();
+        g_calls.clear();
+        if (!c.showBetween) shower->target = x;
+        shower->enabled = true;
+        if (c.showBetween) x->SetActive(true);
+        const long long first = world.frameCount() + 1;
+        world.step();
+        world.step();
+        std::vector<std::string> got;
+        for (const std::string& call : g_calls) {
+            const size_t at = call.find('@');
+            got.push_back(call.substr(0, at + 1) + std::to_string(std::stoll(call.substr(at + 1)) - first));
+        }
+        EXPECT_EQ(got, c.want);
+        world.destroy(shower->gameObject());
+        world.destroy(x);
+        world.step();
+    }
+}
+
 // Classes without an Update of their own sleep after their first frame; one that inherits an
 // Update keeps it, and a sleeper destroyed in its sleep leaves cleanly.
 TEST_F(LifecycleTest, OnlyBehavioursWithAnUpdateStayAwake) {

@@ -82,6 +82,7 @@ private:
     bool _asleep = false;
     bool _awoken = false;
     bool _started = false;
+    bool _startParked = false;  // hidden before its Start: waits outside the queue until shown
     bool _enabledCalled = false;
     // In the order they were started. An ended sequence is destroyed at the end of the pass
     // that ended it, and its slot stays empty until half of the slots are.

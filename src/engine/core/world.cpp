@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -357,10 +358,24 @@ World::UpdateSlot* World::findUpdateSlot(const Behaviour* b) {
 void World::setUpdateAwake(Behaviour* b, bool awake) {
     // One still waiting among the additions takes its state when it is merged in.
     if (!b->_listedForUpdate) return;
-    if (UpdateSlot* slot = findUpdateSlot(b)) slot->awake = awake;
+    if (UpdateSlot* slot = findUpdateSlot(b)) {
+        slot->awake = awake;
+        setAwakeBit(size_t(slot - _updating.data()), awake);
+    }
+}
+
+void World::refillAwakeBits() {
+    _awakeBits.assign((_updating.size() + 63) / 64, 0);
+    for (size_t i = 0; i < _updating.size(); ++i)
+        if (_updating[i].awake) setAwakeBit(i, true);
 }
 
 void World::compactUpdating() {
+    if (reshapeUpdating()) refillAwakeBits();
+}
+
+bool World::reshapeUpdating() {
+    bool reshaped = false;
     // Only the behaviours whose object went inactive since the last pass can leave; one that
     // was shown again meanwhile stays.
     if (!_updatingLeft.empty()) {
@@ -379,8 +394,9 @@ void World::compactUpdating() {
     if (_updatingHoles) {
         std::erase_if(_updating, [](const UpdateSlot& s) { return s.b == nullptr; });
         _updatingHoles = false;
+        reshaped = true;
     }
-    if (_updatingAdds.empty()) return;
+    if (_updatingAdds.empty()) return reshaped;
     const size_t w = _updating.size();
     Taken adds(_updatingAdds, _addsSpare);
     for (auto* b : adds.items) {
@@ -390,16 +406,18 @@ void World::compactUpdating() {
             continue;
         }
         _updating.push_back(UpdateSlot{b, b->_order, !b->_asleep});
+        reshaped = true;
     }
     // The list was in order up to w: only the additions are sorted, then merged in (orders
     // are unique, so this is the order a sort of the whole list gives).
     auto byOrder = [](const UpdateSlot& a, const UpdateSlot& b) { return a.order < b.order; };
     std::sort(_updating.begin() + std::ptrdiff_t(w), _updating.end(), byOrder);
-    if (w == 0 || w == _updating.size() || !byOrder(_updating[w], _updating[w - 1])) return;
+    if (w == 0 || w == _updating.size() || !byOrder(_updating[w], _updating[w - 1])) return reshaped;
     _mergeSpare.resize(_updating.size());
     std::merge(_updating.begin(), _updating.begin() + std::ptrdiff_t(w), _updating.begin() + std::ptrdiff_t(w),
                _updating.end(), _mergeSpare.begin(), byOrder);
     _updating.swap(_mergeSpare);
+    return true;
 }
 
 void World::registerBehaviour(Behaviour* b) {
@@ -432,10 +450,30 @@ void World::unregisterBehaviour(Behaviour* b) {
     if (b->_listedForTimers) std::replace(_timed.begin(), _timed.end(), b, static_cast<Behaviour*>(nullptr));
 }
 
+void World::unparkForStart(Behaviour* b) {
+    b->_startParked = false;
+    if (_starting) {
+        // Shown by a Start of this pass: one later in the order starts in this pass, where
+        // it would have been reached had it waited in the queue.
+        std::vector<Behaviour*>& due = *_starting;
+        if (b->_order > _startOrder) {
+            size_t j = _startCursor + 1;
+            while (j < due.size() && !(due[j] && due[j]->_order > b->_order)) ++j;
+            due.insert(due.begin() + std::ptrdiff_t(j), b);
+            return;
+        }
+    }
+    _startQueue.push_back(b);
+}
+
 void World::onActiveChanged(GameObject* obj, bool nowActive) {
     if (nowActive)
         for (auto& c : obj->_components)
-            if (c->isBehaviour()) listForUpdate(static_cast<Behaviour*>(c.get()));
+            if (c->isBehaviour()) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                listForUpdate(b);
+                if (b->_startParked) unparkForStart(b);
+            }
     if (_building && nowActive) return;  // the build's end wakes them
     for (size_t i = 0; i < obj->_components.size(); ++i) {
         auto& c = obj->_components[i];
@@ -573,6 +611,10 @@ void World::step() {
         for (size_t i = 0; i < due.size(); ++i) {
             Behaviour* b = due[i];
             if (!b || b->_started) continue;
+            if (!b->gameObject()->activeInHierarchy()) {
+                b->_startParked = true;  // nothing can start it until its object is shown
+                continue;
+            }
             if (!b->isActiveAndEnabled() || b->gameObject()->_destroyed) {
                 _startQueue.push_back(b);  // starts when it first runs
                 continue;
@@ -581,17 +623,25 @@ void World::step() {
             // A later entry may be destroyed by this Start: the queue is re-read through
             // unregisterBehaviour, which clears entries of _startQueue but not of 'due'.
             _starting = &due;
+            _startCursor = i;
+            _startOrder = b->_order;
             b->Start();
             _starting = nullptr;
         }
     }
     compactUpdating();
     size_t n = _updating.size();
-    for (_updateCursor = 0; _updateCursor < n; ++_updateCursor) {
-        const UpdateSlot& slot = _updating[_updateCursor];
-        if (!slot.awake || !slot.b) continue;
-        Behaviour* b = slot.b;
-        if (b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+    // Slots in order, as they are awake at their turn: an Update may wake or put to sleep
+    // any slot, its own word included, so the word is read again after every call.
+    for (size_t word = 0; word * 64 < n; ++word) {
+        uint64_t passed = 0;
+        for (uint64_t bits; (bits = _awakeBits[word] & ~passed) != 0;) {
+            const uint64_t lowest = bits & (~bits + 1);
+            passed |= lowest | (lowest - 1);
+            _updateCursor = word * 64 + size_t(std::countr_zero(bits));
+            Behaviour* b = _updating[_updateCursor].b;
+            if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+        }
     }
     _updateCursor = SIZE_MAX;
     if (_timeScale > 0 && !_timed.empty()) {

@@ -186,6 +186,9 @@ private:
     std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
     std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order
     std::vector<Behaviour*>* _starting = nullptr;
+    size_t _startCursor = 0;  // the entry of *_starting being started, and its order
+    uint64_t _startOrder = 0;
+    void unparkForStart(Behaviour* b);
     // Behaviours of active objects, creation order; before the frame's updates, the entries
     // whose object went inactive are dropped and new ones merged in. Each slot keeps the
     // behaviour's order (for finding it without reading the behaviour) and whether it is
@@ -201,6 +204,15 @@ private:
     bool _updatingHoles = false;            // slots emptied by unregisterBehaviour
     size_t _updateCursor = SIZE_MAX;        // the slot being updated
     UpdateSlot* findUpdateSlot(const Behaviour* b);
+    // One bit per slot, set where the slot is awake: the pass goes from one awake slot to
+    // the next without reading the sleeping ones.
+    std::vector<uint64_t> _awakeBits;
+    void setAwakeBit(size_t slot, bool awake) {
+        const uint64_t bit = uint64_t(1) << (slot % 64);
+        _awakeBits[slot / 64] = awake ? _awakeBits[slot / 64] | bit : _awakeBits[slot / 64] & ~bit;
+    }
+    void refillAwakeBits();
+    bool reshapeUpdating();  // true when slots moved
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
     std::vector<Behaviour*> _addsSpare, _dueSpare, _leftSpare;
     std::vector<UpdateSlot> _mergeSpare;
