@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +291,38 @@ TEST_F(LifecycleTest, ShownAgainInAnyOrderUpdatesInCreationOrder) {
     std::vector<std::string> want;
     for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) want.push_back(std::to_string(i) + ".Update");
     EXPECT_EQ(g_calls, want);
+}
+
+// Hiding, showing, destroying and creating many objects between frames, in any mix: every
+// frame updates exactly the live, shown ones, in creation order.
+TEST_F(LifecycleTest, ManyObjectsShownAndHiddenUpdateInCreationOrderEveryFrame) {
+    std::mt19937 rng(11);
+    std::vector<GameObject*> objs;  // null once destroyed
+    int made = 0;
+    auto make = [&] { objs.push_back(probe(std::to_string(made++))->gameObject()); };
+    for (int i = 0; i < 150; ++i) make();
+    for (int frame = 0; frame < 80; ++frame) {
+        const int changes = int(rng() % 12);
+        for (int k = 0; k < changes; ++k) {
+            GameObject*& o = objs[rng() % objs.size()];
+            if (!o) continue;
+            switch (rng() % 8) {
+                case 0: world.destroy(o), o = nullptr; break;
+                case 1: make(); break;
+                case 2: o->SetActive(!o->activeSelf()), o->SetActive(!o->activeSelf()); break;
+                default: o->SetActive(!o->activeSelf()); break;
+            }
+        }
+        g_calls.clear();
+        world.step();
+        std::vector<std::string> want;
+        for (GameObject* o : objs)
+            if (o && o->activeSelf()) want.push_back(o->name + ".Update");
+        std::vector<std::string> got;
+        for (const std::string& c : g_calls)
+            if (c.ends_with(".Update")) got.push_back(c);
+        ASSERT_EQ(got, want) << "frame " << frame;
+    }
 }
 
 // Copies made one after the other each point into themselves, not into an earlier copy.

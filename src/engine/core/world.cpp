@@ -364,18 +364,28 @@ void World::setUpdateAwake(Behaviour* b, bool awake) {
     }
 }
 
-void World::refillAwakeBits() {
-    _awakeBits.assign((_updating.size() + 63) / 64, 0);
-    for (size_t i = 0; i < _updating.size(); ++i)
+void World::emptyUpdateSlot(UpdateSlot& slot) {
+    slot.b = nullptr;
+    slot.awake = false;
+    setAwakeBit(size_t(&slot - _updating.data()), false);
+    ++_updatingHoles;
+}
+
+void World::refillAwakeBits(size_t from) {
+    const size_t firstWord = from / 64;
+    _awakeBits.resize((_updating.size() + 63) / 64);
+    std::fill(_awakeBits.begin() + std::ptrdiff_t(std::min(firstWord, _awakeBits.size())), _awakeBits.end(), 0);
+    for (size_t i = firstWord * 64; i < _updating.size(); ++i)
         if (_updating[i].awake) setAwakeBit(i, true);
 }
 
 void World::compactUpdating() {
-    if (reshapeUpdating()) refillAwakeBits();
+    const size_t moved = reshapeUpdating();
+    if (moved != SIZE_MAX) refillAwakeBits(moved);
 }
 
-bool World::reshapeUpdating() {
-    bool reshaped = false;
+size_t World::reshapeUpdating() {
+    size_t moved = SIZE_MAX;  // the first slot that moved
     // Only the behaviours whose object went inactive since the last pass can leave; one that
     // was shown again meanwhile stays.
     if (!_updatingLeft.empty()) {
@@ -385,18 +395,20 @@ bool World::reshapeUpdating() {
             b->_leftListed = false;
             if (b->gameObject()->activeInHierarchy()) continue;
             if (UpdateSlot* slot = findUpdateSlot(b)) {
-                slot->b = nullptr;
+                emptyUpdateSlot(*slot);
                 b->_listedForUpdate = false;
-                _updatingHoles = true;
             }
         }
     }
-    if (_updatingHoles) {
-        std::erase_if(_updating, [](const UpdateSlot& s) { return s.b == nullptr; });
-        _updatingHoles = false;
-        reshaped = true;
+    // Emptied slots keep their order, so that a behaviour shown again takes its own back;
+    // they go once they are a good part of the list.
+    if (_updatingHoles * 4 > _updating.size()) {
+        const auto hole = std::find_if(_updating.begin(), _updating.end(), [](const UpdateSlot& s) { return !s.b; });
+        moved = size_t(hole - _updating.begin());
+        _updating.erase(std::remove_if(hole, _updating.end(), [](const UpdateSlot& s) { return !s.b; }), _updating.end());
+        _updatingHoles = 0;
     }
-    if (_updatingAdds.empty()) return reshaped;
+    if (_updatingAdds.empty()) return moved;
     const size_t w = _updating.size();
     Taken adds(_updatingAdds, _addsSpare);
     for (auto* b : adds.items) {
@@ -405,19 +417,31 @@ bool World::reshapeUpdating() {
             b->_listedForUpdate = false;
             continue;
         }
+        const auto own = std::lower_bound(_updating.begin(), _updating.begin() + std::ptrdiff_t(w), b->_order,
+                                          [](const UpdateSlot& s, uint64_t order) { return s.order < order; });
+        if (own != _updating.begin() + std::ptrdiff_t(w) && own->order == b->_order && !own->b) {
+            *own = UpdateSlot{b, b->_order, !b->_asleep};
+            --_updatingHoles;
+            if (size_t(own - _updating.begin()) < moved) setAwakeBit(size_t(own - _updating.begin()), own->awake);
+            continue;
+        }
         _updating.push_back(UpdateSlot{b, b->_order, !b->_asleep});
-        reshaped = true;
     }
     // The list was in order up to w: only the additions are sorted, then merged in (orders
     // are unique, so this is the order a sort of the whole list gives).
     auto byOrder = [](const UpdateSlot& a, const UpdateSlot& b) { return a.order < b.order; };
     std::sort(_updating.begin() + std::ptrdiff_t(w), _updating.end(), byOrder);
-    if (w == 0 || w == _updating.size() || !byOrder(_updating[w], _updating[w - 1])) return reshaped;
+    if (w == _updating.size()) return moved;
+    // Appended after the old ones, or merged in from the first that lands among them.
+    const size_t from = size_t(std::upper_bound(_updating.begin(), _updating.begin() + std::ptrdiff_t(w),
+                                                _updating[w], byOrder) - _updating.begin());
+    moved = std::min(moved, from);
+    if (from == w) return moved;
     _mergeSpare.resize(_updating.size());
     std::merge(_updating.begin(), _updating.begin() + std::ptrdiff_t(w), _updating.begin() + std::ptrdiff_t(w),
                _updating.end(), _mergeSpare.begin(), byOrder);
     _updating.swap(_mergeSpare);
-    return true;
+    return moved;
 }
 
 void World::registerBehaviour(Behaviour* b) {
@@ -440,10 +464,7 @@ void World::unregisterBehaviour(Behaviour* b) {
     if (!b->_started) std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
     if (_starting) std::replace(_starting->begin(), _starting->end(), b, static_cast<Behaviour*>(nullptr));
     if (b->_listedForUpdate) {
-        if (UpdateSlot* slot = findUpdateSlot(b)) {
-            slot->b = nullptr;
-            _updatingHoles = true;
-        }
+        if (UpdateSlot* slot = findUpdateSlot(b)) emptyUpdateSlot(*slot);
         std::replace(_updatingAdds.begin(), _updatingAdds.end(), b, static_cast<Behaviour*>(nullptr));
     }
     if (b->_leftListed) std::replace(_updatingLeft.begin(), _updatingLeft.end(), b, static_cast<Behaviour*>(nullptr));

@@ -201,7 +201,7 @@ private:
     std::vector<UpdateSlot> _updating;
     std::vector<Behaviour*> _updatingAdds;
     std::vector<Behaviour*> _updatingLeft;  // listed ones whose object went inactive since
-    bool _updatingHoles = false;            // slots emptied by unregisterBehaviour
+    size_t _updatingHoles = 0;              // emptied slots, each keeping its order
     size_t _updateCursor = SIZE_MAX;        // the slot being updated
     UpdateSlot* findUpdateSlot(const Behaviour* b);
     // One bit per slot, set where the slot is awake: the pass goes from one awake slot to
@@ -211,8 +211,9 @@ private:
         const uint64_t bit = uint64_t(1) << (slot % 64);
         _awakeBits[slot / 64] = awake ? _awakeBits[slot / 64] | bit : _awakeBits[slot / 64] & ~bit;
     }
-    void refillAwakeBits();
-    bool reshapeUpdating();  // true when slots moved
+    void refillAwakeBits(size_t from);  // the bits of the slots from `from` on
+    void emptyUpdateSlot(UpdateSlot& slot);
+    size_t reshapeUpdating();  // the first slot that moved, SIZE_MAX when none did
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
     std::vector<Behaviour*> _addsSpare, _dueSpare, _leftSpare;
     std::vector<UpdateSlot> _mergeSpare;
