@@ -23,17 +23,18 @@ struct PartPose {
 // the scene object (when there is one). Angles: degrees, counterclockwise, 0 pointing up.
 // While an object is a snake's body part its position, scale and angle live in the snake's
 // own arrays, next to the other parts' (see Player); otherwise in the object itself. A copy
-// always keeps its own.
+// keeps its own; an assignment writes where the target keeps them.
 class GameObj {
 public:
     GameObj() = default;
     // Bound to a scene object's sprite renderer and transform, at a position (pushed to the
     // transform when there is one). Scale stays 0 until the owner sets it.
     GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, engine::Vec3 position);
-    GameObj(const GameObj& o) { *this = o; }
+    GameObj(const GameObj& o) : _own(*o._pose) { *this = o; }
+    // Takes the other's values into wherever this object keeps its own.
     GameObj& operator=(const GameObj& o) {
-        _own = *o._pose;
-        _pose = &_own;
+        const PartPose pose = *o._pose;
+        *_pose = pose;
         Transform = o.Transform;
         Sprite = o.Sprite;
         partIndex = o.partIndex;

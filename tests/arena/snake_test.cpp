@@ -457,6 +457,11 @@ TEST_F(ArenaSnake, CopyOfAPartStandsAlone) {
     EXPECT_NE(part->Position(), Vec3(50, 50, 0));
     EXPECT_EQ(copy.Position(), Vec3(50, 50, 0));
     EXPECT_EQ(b->bodyPoses()[4].position, part->Position());
+    // Assigning to a part on a snake writes its slot: the part stays in step with the snake.
+    *part = copy;
+    EXPECT_EQ(b->bodyPoses()[4].position, Vec3(50, 50, 0));
+    EXPECT_EQ(b->bodyPoses()[4].angle, 10);
+    EXPECT_FALSE(part->posedHere());
 }
 
 TEST_F(ArenaSnake, RepositionEntersHeadAndClearsTailCell) {
