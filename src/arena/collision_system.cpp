@@ -154,6 +154,11 @@ void CollisionSystem::AddBodyPart(int playerID, float size, int partIndex, engin
         if (++top.extra == 0) _cells[cell].snakes.back().count += 0x10000u;
         return;
     }
+    pushRun(cell, playerID, size, partIndex, sizeBits);
+}
+
+void CollisionSystem::pushRun(size_t cell, int playerID, float size, int partIndex, uint32_t sizeBits) {
+    Top& top = _top[cell];
     Cell& c = _cells[cell];
     if (top.extra) {
         c.snakes.back().count += top.extra;
@@ -198,8 +203,12 @@ void CollisionSystem::entriesRemoved(size_t cell) {
 void CollisionSystem::removeSnakeEntries(size_t cell, int playerID) {
     // A tail stays in a cell for several frames: after the first removal there, the snake
     // has no entries left in it until its head comes back.
+    if (_top[cell].cleared == playerID && playerID != 0) return;
+    scanOutSnake(cell, playerID);
+}
+
+void CollisionSystem::scanOutSnake(size_t cell, int playerID) {
     Top& top = _top[cell];
-    if (top.cleared == playerID && playerID != 0) return;
     top.cleared = playerID;
     auto& v = _cells[cell].snakes;
     if (top.extra) {

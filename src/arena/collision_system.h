@@ -140,6 +140,10 @@ private:
     void entriesRemoved(size_t cell);
     // Takes every entry of the snake out of the cell, keeping the order of the rest.
     void removeSnakeEntries(size_t cell, int playerID);
+    // The rarer halves of a write and a removal, kept out of line so that the frequent ones
+    // (a head staying in its cell, a tail in a cell it has cleared) stay short.
+    __attribute__((noinline)) void pushRun(size_t cell, int playerID, float size, int partIndex, uint32_t sizeBits);
+    __attribute__((noinline)) void scanOutSnake(size_t cell, int playerID);
     ColResult rayCast(engine::Vec2 start, engine::Vec2 direction, int maxDistance, Player* caster, float step);
     // What a ray meets; the horn animation is the caller's.
     ColResult rayHit(engine::Vec2 start, engine::Vec2 direction, int maxDistance, int casterID, float step) const;
