@@ -424,8 +424,11 @@ void GameManager::SpawnAI(engine::ui::Text* label) {
     engine::Vec3 at{position.x, position.y, 0};
     if (botTemplate) bot->SetHead(NewBotHead(at));
     if (names) {
-        bot->name.reserve(names->longestBotName());  // kept when the record is renewed
-        bot->name = names->randomBotName();
+        const std::string& drawn = names->randomBotName();
+        // Room for any name, kept when the record is renewed: the list is read again only
+        // when a name does not fit (a new record, or a list rewritten since).
+        if (bot->name.capacity() < drawn.size()) bot->name.reserve(names->longestBotName());
+        bot->name = drawn;
     } else {
         bot->name.clear();
     }

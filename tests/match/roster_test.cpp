@@ -197,6 +197,27 @@ TEST(Roster, DeadBotIsReplacedInTheSameFrameReusingItsLabel) {
     EXPECT_EQ(ids.size(), all.size());
 }
 
+// A renewed record keeps the room of its name; a name list rewritten with longer names since
+// is still read whole, so the replacement takes its name and has room for any of them.
+TEST(Roster, ReplacementTakesANameFromAListRewrittenWithLongerNames) {
+    MatchWorld m;
+    m.step(2);
+    m.startQuickMatch();
+    for (int round = 0; round < 2; ++round) {
+        const std::string name(size_t(40 + 20 * round), char('a' + round));
+        for (std::string& entry : m.gm().names->textList) entry = name;
+        m.gm().names->textList.back() = name + "!";  // never drawn, but the longest
+        // The second victim is the first one's replacement: its record already has room.
+        Player* victim = round == 0 ? m.gm().allPlayers[3] : m.gm().allPlayers.back();
+        victim->Loose(2, false);
+        m.step();
+        Player* fresh = m.gm().allPlayers.back();
+        EXPECT_EQ(fresh->name, name) << round;
+        EXPECT_EQ(fresh->nameTxt->text(), name) << round;
+        EXPECT_GE(fresh->name.capacity(), name.size() + 1) << round;
+    }
+}
+
 TEST(Roster, NoReplacementInTheBossMode) {
     MatchWorld m;
     m.step(2);
