@@ -62,7 +62,7 @@ CREATE TABLE login_failures (
               "DROP INDEX statistics_rank;"
               "CREATE INDEX statistics_order ON statistics(name, value DESC, reached ASC, account_id);",
               "", ""},
-    // The sweep of failure counts whose window has passed reads them oldest first.
+    // The sweep finds the failure counts whose window has passed without a full scan.
     Migration{3, "CREATE INDEX login_failures_window ON login_failures(window_start);", "", ""},
 };
 

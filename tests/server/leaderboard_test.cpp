@@ -210,7 +210,7 @@ TEST(KeptLeaderboards, AKeptWindowIsServedWithoutTheDatabaseUntilAChangeCanReach
   } cases[] = {
       {"nothing", [] {}, false},
       {"just under the age limit", [&] { now += LeaderboardCache::kMaxAge - std::chrono::milliseconds(1); }, false},
-      {"at the age limit", [&] { now += LeaderboardCache::kMaxAge; }, true},
+      {"at the age limit", [&] { now += std::chrono::milliseconds(1); }, true},  // kept at 0, now kMaxAge old
       {"an entry below the window rises, still below it", [&] { set(5, 25); }, false},
       {"a new entry below the window", [&] { set(6, 5); }, false},
       {"another statistic", [&] { store->updateStatistics(playerId(0), {{"mass", 9, Aggregation::Sum}}); }, false},

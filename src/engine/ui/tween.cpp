@@ -107,7 +107,6 @@ void Tween::Update() {
         if (_move.on) setAnchored(obj, advance(_move, dt));
         if (_scale.on) obj->transform.setLocalScale(advance(_scale, dt));
         if (_fade.on || _zoom.on) {
-            if (!_group) _group = groupOf(obj);
             if (_fade.on) _group->alpha = advance(_fade, dt);
             if (_zoom.on) _group->zoom = advance(_zoom, dt);
         }
