@@ -426,8 +426,10 @@ void GameManager::SpawnAI(engine::ui::Text* label) {
     if (names) {
         const std::string& drawn = names->randomBotName();
         // Room for any name, kept when the record is renewed: the list is read again only
-        // when a name does not fit (a new record, or a list rewritten since).
-        if (bot->name.capacity() < drawn.size()) bot->name.reserve(names->longestBotName());
+        // for a new record (its room is the string's own) or when a name does not fit (a
+        // list rewritten since).
+        const size_t room = bot->name.capacity();
+        if (room <= std::string().capacity() || room < drawn.size()) bot->name.reserve(names->longestBotName());
         bot->name = drawn;
     } else {
         bot->name.clear();

@@ -197,17 +197,25 @@ TEST(Roster, DeadBotIsReplacedInTheSameFrameReusingItsLabel) {
     EXPECT_EQ(ids.size(), all.size());
 }
 
-// A renewed record keeps the room of its name; a name list rewritten with longer names since
-// is still read whole, so the replacement takes its name and has room for any of them.
+// A bot's record has room for any name, and keeps it when it is renewed; a name list rewritten
+// with longer names since is still read whole, so the replacement has room for any of them.
 TEST(Roster, ReplacementTakesANameFromAListRewrittenWithLongerNames) {
     MatchWorld m;
     m.step(2);
     m.startQuickMatch();
+    // Every bot has room for any name from the start: a replacement built in its record
+    // takes a longer one without growing.
+    const size_t longest = m.gm().names->longestBotName();
+    for (const Player* p : m.gm().allPlayers) {
+        if (p->IsPlayer()) continue;
+        EXPECT_GE(p->name.capacity(), longest) << p->name;
+    }
     for (int round = 0; round < 2; ++round) {
-        const std::string name(size_t(40 + 20 * round), char('a' + round));
+        // Each round's names are longer than the room the last read of the list gave.
+        const std::string name(size_t(40 + 30 * round), char('a' + round));
         for (std::string& entry : m.gm().names->textList) entry = name;
         m.gm().names->textList.back() = name + "!";  // never drawn, but the longest
-        // The second victim is the first one's replacement: its record already has room.
+        // The second victim is the first one's replacement, with the room of the first names.
         Player* victim = round == 0 ? m.gm().allPlayers[3] : m.gm().allPlayers.back();
         victim->Loose(2, false);
         m.step();
