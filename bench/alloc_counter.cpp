@@ -25,13 +25,18 @@ struct Stack {
 };
 Stack g_stacks[kStacks];
 int g_stackCount = 0;
-long long g_unrecorded = 0;
+std::atomic<long long> g_unrecorded{0};
 std::atomic<bool> g_recording{false};
-thread_local bool t_inRecord = false;
+// Held while the table is read or written: an allocation made meanwhile, by another thread
+// or by backtrace() itself, is counted but not recorded.
+std::atomic_flag g_busy = ATOMIC_FLAG_INIT;
 
 __attribute__((noinline)) void record() {
-    if (!g_recording.load(std::memory_order_relaxed) || t_inRecord) return;
-    t_inRecord = true;
+    if (!g_recording.load(std::memory_order_relaxed)) return;
+    if (g_busy.test_and_set(std::memory_order_acquire)) {
+        g_unrecorded.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     Stack s;
     s.depth = backtrace(s.frames, kDepth);
     s.count = 1;
@@ -45,8 +50,8 @@ __attribute__((noinline)) void record() {
     else if (g_stackCount < kStacks)
         g_stacks[g_stackCount++] = s;
     else
-        ++g_unrecorded;
-    t_inRecord = false;
+        g_unrecorded.fetch_add(1, std::memory_order_relaxed);
+    g_busy.clear(std::memory_order_release);
 }
 
 __attribute__((noinline)) void count() {
@@ -72,7 +77,8 @@ void printStacks(const char* name) {
             }
         }
     }
-    if (g_unrecorded) std::fprintf(stderr, "-- %lld allocations not recorded (table full)\n", g_unrecorded);
+    if (const long long n = g_unrecorded.load())
+        std::fprintf(stderr, "-- %lld allocations not recorded (table full or made while recording)\n", n);
 }
 }  // namespace
 
@@ -93,7 +99,9 @@ AllocationWindow::AllocationWindow(const char* name)
 AllocationWindow::~AllocationWindow() {
     if (!_recording) return;
     g_recording = false;
+    while (g_busy.test_and_set(std::memory_order_acquire)) {}  // a record still under way ends
     printStacks(_name);
+    g_busy.clear(std::memory_order_release);
 }
 
 void* operator new(std::size_t n) {
