@@ -30,7 +30,8 @@ public:
     // Bound to a scene object's sprite renderer and transform, at a position (pushed to the
     // transform when there is one). Scale stays 0 until the owner sets it.
     GameObj(engine::SpriteRenderer* sprite, engine::Transform* transform, engine::Vec3 position);
-    GameObj(const GameObj& o) : _own(*o._pose) { *this = o; }
+    GameObj(const GameObj& o)
+        : Transform(o.Transform), Sprite(o.Sprite), partIndex(o.partIndex), isLive(o.isLive), _own(*o._pose) {}
     // Takes the other's values into wherever this object keeps its own.
     GameObj& operator=(const GameObj& o) {
         const PartPose pose = *o._pose;
@@ -65,6 +66,7 @@ public:
     void SetScale(float s);  // stores, and sets the local scale (s, s, s)
     float ForwardAngle() const { return _pose->angle; }
     void SetForwardAngle(float a) { _pose->angle = a; }  // the field only
+    const PartPose& Pose() const { return *_pose; }
 
     // Where the position, scale and angle are kept: a snake's slot (which then holds the
     // values), or back in the object itself, taking the values along.

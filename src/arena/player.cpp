@@ -114,7 +114,7 @@ void Player::AppendPart(GameObj* part) {
         _poses.reserve(std::max<size_t>(64, 2 * _poses.capacity()));
         for (size_t k = 1; k < i; ++k) bodyParts[k]->keepPoseIn(&_poses[k]);
     }
-    _poses.push_back({part->Position(), part->Scale(), part->ForwardAngle()});
+    _poses.push_back(part->Pose());
     if (i > 0) part->keepPoseIn(&_poses[i]);
 }
 
@@ -228,13 +228,13 @@ void Player::removeBodyPart(int index) {
     PlaceQueuedBody();
     if (index < 0 || index >= int(bodyParts.size())) return;
     GameObj* part = bodyParts[size_t(index)];
-    // The parts behind it move up a slot (and one that becomes the head keeps its own values).
-    DetachParts(size_t(index));
+    // It takes its values along; the parts behind it move up a slot (and one that becomes
+    // the head keeps its own values).
+    if (index > 0) part->keepPoseHere();
+    else if (bodyParts.size() > 1) bodyParts[1]->keepPoseHere();
+    _poses.erase(_poses.begin() + index);
     bodyParts.erase(bodyParts.begin() + index);
-    for (size_t k = size_t(index); k < bodyParts.size(); ++k) {
-        _poses.push_back({bodyParts[k]->Position(), bodyParts[k]->Scale(), bodyParts[k]->ForwardAngle()});
-        if (k > 0) bodyParts[k]->keepPoseIn(&_poses[k]);
-    }
+    for (size_t k = std::max<size_t>(size_t(index), 1); k < bodyParts.size(); ++k) bodyParts[k]->keepPoseIn(&_poses[k]);
     WritePartObject(part);
     part->isLive = false;
     if (CollisionSystem::instance) CollisionSystem::instance->AddDeadBody(part);

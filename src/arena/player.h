@@ -152,8 +152,8 @@ public:
 
     // ---- helpers
     int partCount() const { return int(bodyParts.size()); }
-    // Part i's position, scale and angle for 1 <= i < partCount(), side by side (the head's
-    // are its own: bodyParts[0]). For loops over many parts.
+    // Part i's position, scale and angle for 1 <= i < partCount(), side by side. Slot 0 is
+    // stale: the head keeps its own values (read bodyParts[0]). For loops over many parts.
     const PartPose* bodyPoses() const { return _poses.data(); }
     // The colour of every part while ghost is on.
     static constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
@@ -161,12 +161,12 @@ public:
     static const char* KillVoiceName(int killCount);
 
 private:
-    friend struct BodyPlacement;
     BodyPart* NewPart(engine::GameObject* obj, engine::Vec3 position);
     void ReleasePart(GameObj* part);
     void SetPartSprite(GameObj* part, int which);  // 0 Kafa, 1 Govde, 2 Boynuz, 3 Kuyruk
     void ShowScore();
     void WritePartObject(GameObj* part);
+    void PlaceBodyNow();  // RepositionBodyParts without writing the head's scene object
     int MoveHeadForPlacement(float dt);                   // step 1 of the placement: returns the cursor
     void FinishPlacement(int cursor, engine::Vec3 tail);  // step 3
     void Unqueue();

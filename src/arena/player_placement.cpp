@@ -242,20 +242,9 @@ void PlaceLanes(Lane* lanes, int count, float dt) {
     ApplyTurns(ts, 750.0f * dt);
 }
 
-}  // namespace
-
-// The placement's way to the parts' slots.
-struct BodyPlacement {
-    static Lane MakeLane(Player& p, int cursor, engine::Vec3 prev);
-};
-
-namespace {
-Lane MakeLane(Player& p, int cursor, engine::Vec3 prev) { return BodyPlacement::MakeLane(p, cursor, prev); }
-}  // namespace
-
-Lane BodyPlacement::MakeLane(Player& p, int cursor, engine::Vec3 prev) {
+Lane MakeLane(const Player& p, PartPose* poses, int cursor, engine::Vec3 prev) {
     Lane lane;
-    lane.poses = p._poses.data();
+    lane.poses = poses;
     lane.n = p.bodyParts.size();
     const PathZelkara::View trail = p.currentPath.view();
     lane.ring = trail.ring;
@@ -267,8 +256,6 @@ Lane BodyPlacement::MakeLane(Player& p, int cursor, engine::Vec3 prev) {
     lane.ranOut = cursor < 0;
     return lane;
 }
-
-namespace {
 
 // The open batch and the snakes queued in it.
 struct Batch {
@@ -323,19 +310,24 @@ void Player::FinishPlacement(int cursor, engine::Vec3 tail) {
     }
 }
 
-void Player::RepositionBodyParts() {
+void Player::PlaceBodyNow() {
     PlaceQueuedBody();
     if (bodyParts.empty()) return;
     const float dt = engine::Time::deltaTime();
-    Lane lane = MakeLane(*this, MoveHeadForPlacement(dt), bodyParts[0]->Position());
-    bodyParts[0]->SetPosition(bodyParts[0]->Position());  // called alone, it moves the head's object too
+    Lane lane = MakeLane(*this, _poses.data(), MoveHeadForPlacement(dt), bodyParts[0]->Position());
     PlaceLanes(&lane, 1, dt);
     FinishPlacement(lane.cursor(), lane.prev);
 }
 
+void Player::RepositionBodyParts() {
+    PlaceBodyNow();
+    // Called alone, it moves the head's object too (the movement step leaves that to ClampHead).
+    if (!bodyParts.empty()) bodyParts[0]->SetPosition(bodyParts[0]->Position());
+}
+
 void Player::MoveBody() {
     if (!BodyBatch().open || bodyParts.empty()) {
-        RepositionBodyParts();
+        PlaceBodyNow();
         return;
     }
     PlaceQueuedBody();  // a second step in one batch
@@ -361,7 +353,7 @@ void Player::Unqueue() {
 void Player::PlaceQueuedBody() {
     if (!_placementPending) return;
     Unqueue();
-    Lane lane = MakeLane(*this, _pendingCursor, _pendingPrev);
+    Lane lane = MakeLane(*this, _poses.data(), _pendingCursor, _pendingPrev);
     PlaceLanes(&lane, 1, _pendingDt);
     FinishPlacement(lane.cursor(), lane.prev);
 }
@@ -393,8 +385,10 @@ void Batch::flushSameID(Player* p) {
 }
 
 void Player::BeginBodyBatch() {
-    BodyBatch().open = true;
-    ++BodyBatch().stamp;
+    Batch& b = BodyBatch();
+    if (b.queue.capacity() == 0) b.queue.reserve(256);
+    b.open = true;
+    ++b.stamp;
 }
 
 void Player::FlushBodyPlacement() {
@@ -410,7 +404,7 @@ void Player::FlushBodyPlacement() {
         while (count < kLanes && g < q.size() && q[g]->_pendingDt == dt) {
             Player* p = q[g++];
             owners[count] = p;
-            lanes[count++] = MakeLane(*p, p->_pendingCursor, p->_pendingPrev);
+            lanes[count++] = MakeLane(*p, p->_poses.data(), p->_pendingCursor, p->_pendingPrev);
         }
         PlaceLanes(lanes, count, dt);
         for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor(), lanes[l].prev);

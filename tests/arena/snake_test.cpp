@@ -394,9 +394,16 @@ TEST_F(ArenaSnake, PartsKeepTheirValuesWhenTheirSlotsMove) {
         const char* name;
         std::function<void(Player&)> change;
         bool resizes = false;
+        bool movesSlots = false;
+    };
+    // A new snake may take over a dead one's larger room, so the growth goes on until the
+    // slots have moved (or far past any room a test makes).
+    const auto growPastRoom = [](Player& p) {
+        const PartPose* before = p.bodyPoses();
+        for (int k = 0; k < 200 || (p.bodyPoses() == before && k < 100000); ++k) p.addBodyPart();
     };
     const Case cases[] = {
-        {"growth past the room", [](Player& p) { for (int k = 0; k < 200; ++k) p.addBodyPart(); }},
+        {"growth past the room", growPastRoom, false, true},
         {"head removed", [](Player& p) { p.removeBodyPart(0); }},
         {"middle part removed", [](Player& p) { p.removeBodyPart(40); }},
         {"tail removed", [](Player& p) { p.removeBodyPart(p.partCount() - 1); }},
@@ -420,7 +427,11 @@ TEST_F(ArenaSnake, PartsKeepTheirValuesWhenTheirSlotsMove) {
             part->SetForwardAngle(float(i) + 0.25f);
             was.push_back({part, {part->Position(), part->Scale(), part->ForwardAngle()}});
         }
+        const PartPose* before = b->bodyPoses();
         c.change(*b);
+        if (c.movesSlots) {
+            ASSERT_NE(b->bodyPoses(), before);
+        }
         for (const Was& w : was) {
             const auto at = std::find(b->bodyParts.begin(), b->bodyParts.end(), w.part);
             const bool kept = at != b->bodyParts.end();
@@ -436,6 +447,7 @@ TEST_F(ArenaSnake, PartsKeepTheirValuesWhenTheirSlotsMove) {
         for (int i = 1; i < b->partCount(); ++i) {
             const GameObj* part = b->bodyParts[size_t(i)];
             const PartPose& slot = b->bodyPoses()[i];
+            EXPECT_EQ(&part->Pose(), &slot) << i;
             EXPECT_EQ(slot.position, part->Position()) << i;
             EXPECT_EQ(slot.scale, part->Scale()) << i;
             EXPECT_EQ(slot.angle, part->ForwardAngle()) << i;
