@@ -58,27 +58,37 @@ TEST(BlockPool, ReservedBlocksServeTheNextRequests) {
     EXPECT_EQ(engine::block_pool::freeBlocks(n), before + 300);
 }
 
-// A class whose list runs empty gets a slab of blocks at once: the requests that follow are
-// served from it, each its own block.
+// A class whose list runs empty gets a slab of blocks at once, at least a first slab's worth
+// and as many again as it has had: the requests that follow are served from it, each its own
+// block.
 TEST(BlockPool, AnEmptyListIsRefilledWithASlab) {
-    const std::size_t n = 100;  // the 128-byte class: 32 blocks to a slab
+    const std::size_t n = 100;  // the 128-byte class: 32 blocks to a first slab
     std::vector<void*> taken;
     while (engine::block_pool::freeBlocks(n) > 0) taken.push_back(engine::block_pool::allocate(n));
+    const std::size_t had = taken.size();
     taken.push_back(engine::block_pool::allocate(n));
-    EXPECT_EQ(engine::block_pool::freeBlocks(n), 31u);
-    for (int k = 0; k < 31; ++k) taken.push_back(engine::block_pool::allocate(n));
-    EXPECT_EQ(engine::block_pool::freeBlocks(n), 0u);
+    const std::size_t refill = engine::block_pool::freeBlocks(n) + 1;
+    EXPECT_GE(refill, std::max<std::size_t>(32, had));
+    while (engine::block_pool::freeBlocks(n) > 0) taken.push_back(engine::block_pool::allocate(n));
+    EXPECT_EQ(taken.size(), had + refill);
     for (void* p : taken) std::memset(p, 0x77, 128);
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
     for (void* p : taken) engine::block_pool::deallocate(p, n);
-    // A class of a slab's size or more still takes one block at a time.
-    const std::size_t big = 5000;
+    // A class of a first slab's size or more starts with one block and then doubles.
+    const std::size_t big = 600000;  // the 1 MB class: nothing else asks for it
     std::vector<void*> large;
-    while (engine::block_pool::freeBlocks(big) > 0) large.push_back(engine::block_pool::allocate(big));
-    large.push_back(engine::block_pool::allocate(big));
-    EXPECT_EQ(engine::block_pool::freeBlocks(big), 0u);
+    std::size_t spare[4];
+    for (std::size_t& s : spare) {
+        large.push_back(engine::block_pool::allocate(big));
+        s = engine::block_pool::freeBlocks(big);
+    }
+    EXPECT_EQ(spare[0], 0u);  // 1
+    EXPECT_EQ(spare[1], 0u);  // 1
+    EXPECT_EQ(spare[2], 1u);  // 2
+    EXPECT_EQ(spare[3], 0u);
     for (void* p : large) engine::block_pool::deallocate(p, big);
+    EXPECT_EQ(engine::block_pool::freeBlocks(big), 4u);
 }
 
 }  // namespace

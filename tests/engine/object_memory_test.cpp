@@ -1,12 +1,12 @@
 // Scene objects, components and their lists live in object memory: freed blocks serve the
 // next objects, and new memory is taken only at a new peak, in growing slabs.
-#include "engine/core/object_memory.h"
+#include "engine/core/block_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -14,7 +14,7 @@
 #include "engine/media/sprite_renderer.h"
 
 using namespace engine;
-namespace om = engine::object_memory;
+using om = engine::object_memory;
 
 namespace {
 
@@ -42,36 +42,40 @@ TEST(ObjectMemory, BlocksHoldWhatWasAskedForAndComeBackForTheirOwnClass) {
     }
 }
 
-// Larger requests go to the heap and back; they never wait on a list.
+// Larger requests go to the heap and back; they never join a list.
 TEST(ObjectMemory, LargeRequestsGoToTheHeap) {
     const std::size_t n = om::kMaxBytes + 1;
-    const std::size_t slabs = om::slabsCut();
+    const std::size_t lastClass = om::freeBlocks(om::kMaxBytes);
     void* p = om::allocate(n);
     std::memset(p, 1, n);
     om::deallocate(p, n);
-    EXPECT_EQ(om::slabsCut(), slabs);
+    EXPECT_EQ(om::freeBlocks(om::kMaxBytes), lastClass);
     EXPECT_EQ(om::freeBlocks(n), 0u);
 }
 
 // A class that runs dry gets as many blocks again as it has: 1000 live blocks of a class no
-// one else uses take a handful of slabs, and freeing and taking them again takes none.
+// one else uses lie in a handful of runs of neighbouring blocks (one run to a slab), and
+// freeing and taking them again cuts none.
 TEST(ObjectMemory, GrowsOnlyAtANewPeakAndGeometrically) {
     const std::size_t n = om::kMaxBytes - 8;  // the last class: nothing else asks for it
-    const std::size_t slabs = om::slabsCut();
     std::vector<void*> blocks;
-    std::set<void*> distinct;
-    for (int i = 0; i < 1000; ++i) {
-        blocks.push_back(om::allocate(n));
-        distinct.insert(blocks.back());
-    }
-    EXPECT_EQ(distinct.size(), blocks.size());
-    const std::size_t grown = om::slabsCut() - slabs;
-    EXPECT_GE(grown, 1u);
-    EXPECT_LE(grown, 6u);  // 32, 32, 64, 128, 256, 512
+    for (int i = 0; i < 1000; ++i) blocks.push_back(om::allocate(n));
+    const std::size_t spare = om::freeBlocks(n);
+    EXPECT_LT(spare, 1000u);  // at most as many again
+    std::vector<std::uintptr_t> at;
+    for (void* b : blocks) at.push_back(reinterpret_cast<std::uintptr_t>(b));
+    std::sort(at.begin(), at.end());
+    ASSERT_EQ(std::adjacent_find(at.begin(), at.end()), at.end());
+    std::uintptr_t stride = UINTPTR_MAX;
+    for (std::size_t k = 1; k < at.size(); ++k) stride = std::min(stride, at[k] - at[k - 1]);
+    EXPECT_GE(stride, n);
+    std::size_t runs = 1;
+    for (std::size_t k = 1; k < at.size(); ++k) runs += at[k] - at[k - 1] != stride;
+    EXPECT_LE(runs, 6u);  // 32, 32, 64, 128, 256, 512
     for (void* b : blocks) om::deallocate(b, n);
-    const std::size_t kept = om::slabsCut();
+    EXPECT_EQ(om::freeBlocks(n), spare + 1000);
     for (auto& b : blocks) b = om::allocate(n);
-    EXPECT_EQ(om::slabsCut(), kept);
+    EXPECT_EQ(om::freeBlocks(n), spare);
     for (void* b : blocks) om::deallocate(b, n);
 }
 
@@ -92,11 +96,9 @@ TEST(ObjectMemory, ObjectsMadeAgainReuseTheMemoryOfDestroyedOnes) {
     };
     for (GameObject* o : makeAll()) world.destroy(o);
     world.step();
-    const std::size_t slabs = om::slabsCut();
     const std::size_t freeObjects = om::freeBlocks(sizeof(GameObject));
     const std::size_t freeBursts = om::freeBlocks(40 * sizeof(ParticleSystem::Particle));
     std::vector<GameObject*> again = makeAll();
-    EXPECT_EQ(om::slabsCut(), slabs);
     EXPECT_EQ(om::freeBlocks(sizeof(GameObject)), freeObjects - 600);  // the copies and their children
     EXPECT_LE(om::freeBlocks(40 * sizeof(ParticleSystem::Particle)), freeBursts - 300);
     ASSERT_EQ(again.size(), 300u);
@@ -108,23 +110,26 @@ TEST(ObjectMemory, ObjectsMadeAgainReuseTheMemoryOfDestroyedOnes) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer still sees a freed block, and a write past the end of a live one.
-TEST(ObjectMemoryDeathTest, FreedBlocksAndRunOffEndsAreCaught) {
+// The sanitizer still sees a freed block, and a write past the end of a live one, in both pools.
+template <class Pool>
+void expectMisuseCaught() {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            auto* p = static_cast<volatile char*>(om::allocate(64));
-            om::deallocate(const_cast<char*>(p), 64);
+            auto* p = static_cast<volatile char*>(Pool::allocate(64));
+            Pool::deallocate(const_cast<char*>(p), 64);
             p[0] = 1;
         },
         "use-after-poison");
     EXPECT_DEATH(
         {
-            auto* p = static_cast<volatile char*>(om::allocate(64));
+            auto* p = static_cast<volatile char*>(Pool::allocate(64));
             p[64] = 1;
         },
         "use-after-poison");
 }
+TEST(ObjectMemoryDeathTest, FreedBlocksAndRunOffEndsAreCaught) { expectMisuseCaught<om>(); }
+TEST(BlockPoolDeathTest, FreedBlocksAndRunOffEndsAreCaught) { expectMisuseCaught<engine::block_pool>(); }
 #endif
 
 }  // namespace

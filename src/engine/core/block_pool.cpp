@@ -1,83 +1,122 @@
 #include "engine/core/block_pool.h"
 
-#include <algorithm>
-#include <bit>
+#include <new>
 
-namespace engine::block_pool {
+#if defined(__SANITIZE_ADDRESS__)
+#define HS_BLOCK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HS_BLOCK_POOL_ASAN 1
+#endif
+#endif
+#ifdef HS_BLOCK_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define HS_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define HS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define HS_POISON(p, n) ((void)(p), (void)(n))
+#define HS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace engine {
 namespace {
 
-constexpr std::size_t kMinBytes = 16, kClasses = 28;  // 16 bytes to 2 GB
-constexpr std::size_t kSlabBytes = 4096;
+#ifdef HS_BLOCK_POOL_ASAN
+constexpr std::size_t kRedZone = 16;  // after each block, so overruns into a neighbour show
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
+
+constexpr std::size_t kHeader = 16;  // the slab link, keeping blocks 16-byte aligned
 
 struct Free {
     Free* next;
 };
 
-struct Pool {
-    Free* lists[kClasses] = {};
-    std::size_t free[kClasses] = {};
+template <class Sizes>
+struct Lists {
+    Free* heads[Sizes::kClasses] = {};
+    std::size_t free[Sizes::kClasses] = {};
+    std::size_t cut[Sizes::kClasses] = {};  // blocks cut so far
+    void* lastSlab = nullptr;  // each slab starts with a link to the one cut before it
 };
 
-// One pool per thread, so the main thread takes no lock; a block freed on another thread than
-// the one that took it simply joins that thread's lists. Never destroyed: containers freed
-// during exit still find it.
-Pool& pool() {
-    thread_local Pool* p = new Pool;
-    return *p;
+// One set per thread, so the main thread takes no lock; a block freed on another thread than
+// the one that took it simply joins that thread's lists. Never destroyed: objects and
+// containers freed during exit still find it.
+template <class Sizes>
+Lists<Sizes>& lists() {
+    thread_local auto* l = new Lists<Sizes>;
+    return *l;
 }
 
-std::size_t classOf(std::size_t bytes) {
-    std::size_t b = std::bit_ceil(bytes < kMinBytes ? kMinBytes : bytes);
-    return std::size_t(std::countr_zero(b) - std::countr_zero(kMinBytes));
+template <class Sizes>
+void push(Lists<Sizes>& l, std::size_t c, void* block) {
+    auto* f = static_cast<Free*>(block);
+    f->next = l.heads[c];
+    l.heads[c] = f;
+    ++l.free[c];
+    HS_POISON(block, Sizes::bytesOf(c));
 }
 
 // Puts `count` new blocks of class c on the list, cut from one allocation.
-void cut(Pool& p, std::size_t c, std::size_t count) {
-    const std::size_t size = kMinBytes << c;
-    auto* slab = static_cast<unsigned char*>(::operator new(size * count));
-    for (std::size_t k = 0; k < count; ++k) {
-        auto* f = reinterpret_cast<Free*>(slab + k * size);
-        f->next = p.lists[c];
-        p.lists[c] = f;
+template <class Sizes>
+void cut(Lists<Sizes>& l, std::size_t c, std::size_t count) {
+    const std::size_t size = Sizes::bytesOf(c), stride = size + kRedZone;
+    // The links keep every slab reachable, as leak checkers want of memory that is kept: a slab
+    // whose blocks all hold live objects is otherwise reported.
+    auto* slab = static_cast<unsigned char*>(::operator new(kHeader + stride * count));
+    *reinterpret_cast<void**>(slab) = l.lastSlab;
+    l.lastSlab = slab;
+    slab += kHeader;
+    l.cut[c] += count;
+    // Pushed from the end, so blocks are handed out in address order.
+    for (std::size_t k = count; k-- > 0;) {
+        unsigned char* block = slab + k * stride;
+        HS_POISON(block + size, kRedZone);
+        push(l, c, block);
     }
-    p.free[c] += count;
 }
 
 }  // namespace
 
-void* allocate(std::size_t bytes) {
-    const std::size_t c = classOf(bytes);
-    if (c >= kClasses) throw std::bad_alloc();
-    Pool& p = pool();
-    // An empty list takes a slab of kSlabBytes (one block for the larger classes), so that a
-    // grid or a set of sequences that outgrows its reserve allocates seldom.
-    if (!p.lists[c]) cut(p, c, std::max<std::size_t>(1, kSlabBytes >> (c + 4)));
-    Free* f = p.lists[c];
-    p.lists[c] = f->next;
-    --p.free[c];
+template <class Sizes>
+void* BlockPool<Sizes>::allocate(std::size_t bytes) {
+    if (bytes > kMaxBytes) return ::operator new(bytes);
+    const std::size_t c = Sizes::classOf(bytes);
+    auto& l = lists<Sizes>();
+    if (!l.heads[c]) cut(l, c, std::max(Sizes::firstSlab(c), l.cut[c]));
+    Free* f = l.heads[c];
+    HS_UNPOISON(f, Sizes::bytesOf(c));
+    l.heads[c] = f->next;
+    --l.free[c];
     return f;
 }
 
-void deallocate(void* ptr, std::size_t bytes) noexcept {
-    if (!ptr) return;
-    const std::size_t c = classOf(bytes);
-    Pool& p = pool();
-    auto* f = static_cast<Free*>(ptr);
-    f->next = p.lists[c];
-    p.lists[c] = f;
-    ++p.free[c];
+template <class Sizes>
+void BlockPool<Sizes>::deallocate(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes > kMaxBytes) {
+        ::operator delete(p);
+        return;
+    }
+    push(lists<Sizes>(), Sizes::classOf(bytes), p);
 }
 
-void reserve(std::size_t bytes, std::size_t count) {
-    const std::size_t c = classOf(bytes);
-    if (c >= kClasses) throw std::bad_alloc();
-    Pool& p = pool();
-    if (p.free[c] < count) cut(p, c, count - p.free[c]);
+template <class Sizes>
+void BlockPool<Sizes>::reserve(std::size_t bytes, std::size_t count) {
+    if (bytes > kMaxBytes) return;
+    const std::size_t c = Sizes::classOf(bytes);
+    auto& l = lists<Sizes>();
+    if (l.free[c] < count) cut(l, c, count - l.free[c]);
 }
 
-std::size_t freeBlocks(std::size_t bytes) {
-    const std::size_t c = classOf(bytes);
-    return c < kClasses ? pool().free[c] : 0;
+template <class Sizes>
+std::size_t BlockPool<Sizes>::freeBlocks(std::size_t bytes) {
+    return bytes > kMaxBytes ? 0 : lists<Sizes>().free[Sizes::classOf(bytes)];
 }
 
-}  // namespace engine::block_pool
+template struct BlockPool<PowerOfTwoSizes>;
+template struct BlockPool<SixteenByteSizes>;
+
+}  // namespace engine

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/object_memory.h"
+#include "engine/core/block_pool.h"
 
 namespace engine {
 
