@@ -1,5 +1,6 @@
 #include "arena/particle_manager.h"
 
+#include "engine/core/block_pool.h"
 #include "engine/core/world.h"
 #include "engine/media/particles.h"
 
@@ -14,11 +15,11 @@ void ParticleManager::Start() {
     particles.reserve(kRoom);
     instance = this;
     // The returns of effects in flight, and their frames, are ready before play: an effect
-    // started at a new peak allocates nothing. A frame made and dropped unstarted runs nothing.
+    // started at a new peak allocates nothing. A frame made and dropped unstarted runs nothing;
+    // it tells the frame's size.
     reserveCoroutines(kRoom);
-    std::vector<engine::Sequence> frames;
-    frames.reserve(kRoom);
-    for (size_t i = 0; i < kRoom; ++i) frames.push_back(AddAfterDie(nullptr));
+    AddAfterDie(nullptr);
+    engine::block_pool::reserve(engine::Sequence::promise_type::lastFrameBytes(), kRoom);
 }
 
 void ParticleManager::remapReferences(const engine::CloneMap& m) {

@@ -8,7 +8,16 @@
 
 namespace engine {
 
-void* Sequence::promise_type::operator new(std::size_t size) { return block_pool::allocate(size); }
+namespace {
+thread_local std::size_t lastFrame = 0;
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    lastFrame = size;
+    return block_pool::allocate(size);
+}
+
+std::size_t Sequence::promise_type::lastFrameBytes() noexcept { return lastFrame; }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     block_pool::deallocate(frame, size);

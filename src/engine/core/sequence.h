@@ -31,6 +31,9 @@ public:
         // allocate.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
+        // The size of the frame made last on this thread: made once, it tells what room to
+        // reserve for many frames of that sequence.
+        static std::size_t lastFrameBytes() noexcept;
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
