@@ -1,27 +1,46 @@
 #include "arena/path_zelkara.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "arena/spare_rooms.h"
+
 namespace {
-// The rings of trails that are gone, for the next trails of this thread.
-std::vector<std::vector<PathZelkara::Node>>& SpareRings() {
-    thread_local auto* spare = new std::vector<std::vector<PathZelkara::Node>>;  // outlives static trails
+using Ring = std::vector<PathZelkara::Node>;
+
+// The rings of trails that are gone and the ladder of larger ones, for the trails of this
+// thread. Every ring's size is a power of two.
+SpareRooms<Ring>& SpareRings() {
+    thread_local auto* spare = new SpareRooms<Ring>(64);  // outlives static trails
     return *spare;
+}
+
+Ring NewRing(size_t size) {
+    SpareRings().made(size);
+    return Ring(size);
 }
 }  // namespace
 
 PathZelkara::PathZelkara() {
-    auto& spare = SpareRings();
-    if (!spare.empty()) {
-        _ring = std::move(spare.back());
-        spare.pop_back();
-    } else {
-        _ring.resize(kStartCapacity);
-    }
+    // The smallest ring: the larger ones stay for trails that grow.
+    if (!SpareRings().take(kStartCapacity, _ring, 0)) _ring = NewRing(kStartCapacity);
     _mask = uint32_t(_ring.size()) - 1;
 }
 
-PathZelkara::~PathZelkara() { SpareRings().push_back(std::move(_ring)); }
+PathZelkara::~PathZelkara() {
+    const size_t size = _ring.size();
+    SpareRings().give(std::move(_ring), size);
+}
+
+void PathZelkara::KeepSpareRings(size_t trails) {
+    // A trail needs about twice as many points as its snake has parts once the snake is
+    // thick, so the ladder of rings reaches one class further than the snakes' rooms.
+    auto& spare = SpareRings();
+    for (int c = 1; c <= 4; ++c)
+        spare.keep(c, spare.LadderCount(trails, std::max(1, c - 1)), [](size_t size) { return Ring(size); });
+}
+
+size_t PathZelkara::RingsMade() { return SpareRings().madeCount(); }
 
 void PathZelkara::addPointToHead(engine::Vec3 pos) {
     Node n;
@@ -48,9 +67,12 @@ void PathZelkara::deletePoint(int k) {
 
 void PathZelkara::grow() {
     // Unrolled into the new ring oldest first, so that the newest ends at the last slot.
-    std::vector<Node> ring(_ring.size() * 2);
+    Ring ring;
+    if (!SpareRings().take(_ring.size() * 2, ring)) ring = NewRing(_ring.size() * 2);
     for (int k = 0; k < _count; ++k) ring[size_t(_count - 1 - k)] = node(k);
     _ring.swap(ring);
+    const size_t old = ring.size();
+    SpareRings().give(std::move(ring), old);
     _mask = uint32_t(_ring.size()) - 1;
     _newest = uint32_t(_count - 1) & _mask;
 }

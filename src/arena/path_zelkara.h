@@ -12,8 +12,9 @@ class GameObject;
 // The points lie in a ring buffer: point k (0 the newest, counting towards the tail) sits
 // k slots before the newest one. Dropping the oldest points only shortens the count, and a
 // new point takes the slot after the newest, so a snake that has reached its size reuses
-// the same slots for ever; the ring doubles when the trail outgrows it. A new trail takes the
-// ring of one that is gone, when there is one, so that a respawn allocates none.
+// the same slots for ever. A new trail takes the smallest ring of one that is gone, when there
+// is one, so that a respawn allocates none; a trail that outgrows its ring moves into a spare
+// one at least twice as large (see KeepSpareRings), and only makes one when there is none.
 class PathZelkara {
 public:
     // A point and the leg from it to the next older point, which never changes while both
@@ -48,6 +49,12 @@ public:
     // Point k with its leg to point k + 1 (which exists when k + 1 < pointCount()).
     const Node& node(int k) const { return _ring[(_newest - uint32_t(k)) & _mask]; }
     int capacity() const { return int(_ring.size()); }
+
+    // Makes the spare rings that `trails` trails may grow into during play (a ladder of
+    // larger rings, a few per class), unless they exist already.
+    static void KeepSpareRings(size_t trails);
+    // Rings made so far on this thread (none is ever freed).
+    static size_t RingsMade();
 
     // The ring as it stands, for loops that read many points while nothing is added.
     struct View {

@@ -10,6 +10,7 @@
 #include "arena/fast_math.h"
 #include "arena/particle_manager.h"
 #include "arena/pool_manager.h"
+#include "arena/spare_rooms.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -26,27 +27,48 @@ std::vector<Player*>& AllSnakes() {
     return all;
 }
 
-// What a snake leaves behind for the next: its part records (taken from blocks and never
-// freed), and its empty part list and part arrays with their room.
+// A snake's part list and part arrays, with room for as many parts in each.
 struct Room {
     std::vector<GameObj*> parts;
     std::vector<PartPose> poses;
 };
+Room MakeRoom(size_t capacity) {
+    Room room;
+    room.parts.reserve(capacity);
+    room.poses.reserve(capacity);
+    return room;
+}
+
+// What snakes leave behind for the next: their part records (taken from blocks and never
+// freed) and their rooms, with the ladder of larger rooms that growing snakes move into.
 struct Leftovers {
     static constexpr size_t kBlock = 256;
     std::vector<std::unique_ptr<BodyPart[]>> blocks;
-    std::vector<BodyPart*> records;
-    std::vector<Room> rooms;
+    std::vector<BodyPart*> records;  // the free ones, with room for every record made
+    size_t made = 0;
+    SpareRooms<Room> rooms{64};
     BodyPart* takeRecord() {
         if (records.empty()) {
-            blocks.push_back(std::make_unique<BodyPart[]>(kBlock));
-            records.reserve(records.size() + kBlock);
-            for (size_t i = kBlock; i-- > 0;) records.push_back(&blocks.back()[i]);
+            // Every part but a head holds one of the body-part pool's objects, so the records
+            // in use stay below the pool's objects plus a head per snake: make that many, and
+            // a quarter more, whenever they run out.
+            size_t want = made + kBlock;
+            if (poolManager::instance) {
+                const size_t bound = poolManager::instance->bodyParts.size() + AllSnakes().size();
+                want = std::max(want, bound + bound / 4);
+            }
+            addRecords(want - made);
         }
         BodyPart* r = records.back();
         records.pop_back();
         *r = BodyPart();
         return r;
+    }
+    void addRecords(size_t n) {
+        blocks.push_back(std::make_unique<BodyPart[]>(n));
+        made += n;
+        records.reserve(made);
+        for (size_t i = n; i-- > 0;) records.push_back(&blocks.back()[i]);
     }
 };
 
@@ -58,19 +80,23 @@ Leftovers& Left() {
 }  // namespace
 
 Player::Player() {
+    // A new snake takes the smallest room; the larger ones stay for snakes that grow.
     auto& rooms = Left().rooms;
-    if (!rooms.empty()) {
-        bodyParts = std::move(rooms.back().parts);
-        _poses = std::move(rooms.back().poses);
-        rooms.pop_back();
-    } else {
-        bodyParts.reserve(64);
-        _poses.reserve(64);
+    Room room;
+    if (!rooms.take(kRoom, room, 0)) {
+        rooms.made(kRoom);
+        room = MakeRoom(kRoom);
     }
+    bodyParts = std::move(room.parts);
+    _poses = std::move(room.poses);
     auto& all = AllSnakes();
     if (all.empty()) engine::World::addDrawHook(&Player::WriteAllSceneObjects);
     _listIndex = all.size();
     all.push_back(this);
+    // The snakes of a match are made when it starts (a dead bot's successor is made in its
+    // place): the larger rooms that some of them may grow into during play are taken now.
+    for (int c = 1; c <= 2; ++c) rooms.keep(c, rooms.LadderCount(all.size(), c), MakeRoom);
+    PathZelkara::KeepSpareRings(all.size());
 }
 
 Player::~Player() {
@@ -81,11 +107,16 @@ Player::~Player() {
         if (part != head && part != _ownHead) left.records.push_back(static_cast<BodyPart*>(part));
     if (_ownHead) left.records.push_back(_ownHead);  // a head set from outside is not ours
     bodyParts.clear();
-    left.rooms.push_back({std::move(bodyParts), std::move(_poses)});
+    const size_t room = RoomCapacity();
+    left.rooms.give({std::move(bodyParts), std::move(_poses)}, room);
     auto& all = AllSnakes();
     all[_listIndex] = all.back();
     all[_listIndex]->_listIndex = _listIndex;
     all.pop_back();
+}
+
+Player::BodyRoomCounts Player::BodyRoomsMade() {
+    return {Left().made, Left().rooms.madeCount(), PathZelkara::RingsMade()};
 }
 
 void Player::WriteAllSceneObjects() {
@@ -107,15 +138,33 @@ void Player::WriteSceneObjects() {
     for (GameObj* part : bodyParts) WritePartObject(part);
 }
 
+size_t Player::RoomCapacity() const { return std::min(bodyParts.capacity(), _poses.capacity()); }
+
 void Player::AppendPart(GameObj* part) {
     const size_t i = bodyParts.size();
+    if (i == RoomCapacity()) MoveToLargerRoom();
     bodyParts.push_back(part);
-    if (_poses.size() == _poses.capacity()) {
-        _poses.reserve(std::max<size_t>(64, 2 * _poses.capacity()));
-        for (size_t k = 1; k < i; ++k) bodyParts[k]->keepPoseIn(&_poses[k]);
-    }
     _poses.push_back(part->Pose());
     if (i > 0) part->keepPoseIn(&_poses[i]);
+}
+
+void Player::MoveToLargerRoom() {
+    auto& rooms = Left().rooms;
+    const size_t old = RoomCapacity();
+    const size_t need = rooms.capacityOf(rooms.classFor(std::max(kRoom, 2 * old)));
+    Room room;
+    if (!rooms.take(need, room)) {  // longer than any room kept
+        rooms.made(need);
+        room = MakeRoom(need);
+    }
+    room.parts.assign(bodyParts.begin(), bodyParts.end());
+    room.poses.assign(_poses.begin(), _poses.end());
+    bodyParts.swap(room.parts);
+    _poses.swap(room.poses);
+    for (size_t k = 1; k < bodyParts.size(); ++k) bodyParts[k]->keepPoseIn(&_poses[k]);
+    room.parts.clear();
+    room.poses.clear();
+    rooms.give(std::move(room), old);
 }
 
 void Player::DetachParts(size_t from) {

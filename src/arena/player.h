@@ -155,6 +155,12 @@ public:
     // Part i's position, scale and angle for 1 <= i < partCount(), side by side. Slot 0 is
     // stale: the head keeps its own values (read bodyParts[0]). For loops over many parts.
     const PartPose* bodyPoses() const { return _poses.data(); }
+    // The part records, part rooms and trail rings made so far (all kept for later snakes,
+    // never freed): what a steady match leaves unchanged.
+    struct BodyRoomCounts {
+        size_t records, rooms, rings;
+    };
+    static BodyRoomCounts BodyRoomsMade();
     // The colour of every part while ghost is on.
     static constexpr engine::Color kGhostColor{1, 1, 1, 0.35f};
     // The kill-voice line for a kill count (1..9 -> "kill_n"; 10+ draws kill_8 / kill_9).
@@ -173,10 +179,14 @@ private:
 
     // The parts' positions, scales and angles, by part index, next to each other for the
     // placement: part i >= 1 keeps them in _poses[i], while part 0 (the head, which every pass
-    // reads) keeps its own and leaves slot 0 unused. As long as bodyParts; it doubles when it
-    // runs out of room, which moves the parts' slots.
+    // reads) keeps its own and leaves slot 0 unused. As long as bodyParts. Both have room for
+    // the same number of parts (kRoom at least); a snake that runs out of room moves into a
+    // spare room at least twice as large, which moves the parts' slots.
     std::vector<PartPose> _poses;
+    static constexpr size_t kRoom = 64;
+    size_t RoomCapacity() const;
     void AppendPart(GameObj* part);
+    void MoveToLargerRoom();
     void DetachParts(size_t from);  // parts from `from` on keep their own values again; the arrays end there
 
     BodyPart* _ownHead = nullptr;  // the head record SetHead took

@@ -386,6 +386,32 @@ TEST_F(ArenaSnake, SteadyMovementAllocatesNoTrailPoints) {
     EXPECT_EQ(b->currentPath.capacity(), capacity);
 }
 
+// A match's snakes take, when they are made, the room that a few of them may grow into: one
+// of 21 snakes growing to 200 parts in play moves into part rooms and trail rings kept for it,
+// and its parts take records made for the pool's objects.
+struct ArenaSnakeLargePool : ArenaSnake {
+    void SetUp() override {
+        poolSize = 1000;
+        ArenaSnake::SetUp();
+    }
+};
+
+TEST_F(ArenaSnakeLargePool, GrowingInPlayTakesRoomKeptWhenTheSnakesWereMade) {
+    for (int id = 2; id < 23; ++id) SpawnBot(id, {10 + 4.0f * float(id - 2), 50, 0}, 100);
+    BotSnake* b = static_cast<BotSnake*>(snakes.front().get());
+    const Player::BodyRoomCounts before = Player::BodyRoomsMade();
+    const int ringBefore = b->currentPath.capacity();
+    for (int f = 0; b->partCount() < 200 || f < 2400; ++f) {
+        if (b->partCount() < 200) b->Earn(4);
+        Move(*b, Vec3(std::cos(float(f) * 0.01f), std::sin(float(f) * 0.01f), 0));
+    }
+    ASSERT_GT(b->currentPath.capacity(), ringBefore);  // the trail has outgrown its ring
+    const Player::BodyRoomCounts after = Player::BodyRoomsMade();
+    EXPECT_EQ(after.records, before.records);
+    EXPECT_EQ(after.rooms, before.rooms);
+    EXPECT_EQ(after.rings, before.rings);
+}
+
 // Each part keeps its position, scale and angle while its snake's part arrays grow, close up
 // behind a removed part or lose their tail (a cut sizes the parts left again), and the slots
 // of the parts still on the snake agree with them.
