@@ -317,23 +317,25 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
     if (_rayCells.size() < size_t(kRayProbes) * _rayStride) _rayCells.resize(size_t(kRayProbes) * _rayStride);
     if (_rayProbes.size() < _rayStride) _rayProbes.resize(_rayStride);
     if (_rayStarts.size() < _rayStride) _rayStarts.resize(_rayStride);
-    if (resolution > 4096) {  // beyond what the float cell indices below hold exactly
-        std::fill(_rayProbes.begin(), _rayProbes.end(), kCastAlone);
-        return;
-    }
+    beginIDTable(n);
     // The start and the step of each ray, as RayCastForPlayers finds them; a lane without a
     // snake gets no probe.
     constexpr float step = 0.5f, max2 = 4.0f * 4.0f;
     for (size_t s = 0; s < _rayStride; ++s) {
-        const Player* S = s < n ? snakes[s] : nullptr;
+        Player* S = s < n ? snakes[s] : nullptr;
         RayStart& r = _rayStarts[s];
+        if (S) enterID(S);
         if (!S || !S->head) {
             r = RayStart{};
             continue;
         }
         const engine::Vec2 start = S->head->Position().xy();
         const engine::Vec2 delta = engine::normalized(S->direction().xy()) * step;
-        r = RayStart{start.x, start.y, delta.x, delta.y, -1};
+        r = RayStart{start.x, start.y, delta.x, delta.y, -1, S->playerID};
+    }
+    if (resolution > 4096) {  // beyond what the float cell indices below hold exactly
+        std::fill(_rayProbes.begin(), _rayProbes.end(), kCastAlone);
+        return;
     }
     // Cell indices are worked out in floats, exact below 2^24.
     const float res = float(resolution), last = float(resolution - 1);
@@ -372,9 +374,10 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
     }
 }
 
-ColResult CollisionSystem::plannedRay(size_t snake, int casterID, engine::Vec2 start, engine::Vec2 direction) const {
+ColResult CollisionSystem::plannedRay(size_t snake, const Player& caster) const {
+    const int casterID = _rayStarts[snake].id;
     const uint8_t probes = _rayProbes[snake];
-    if (probes == kCastAlone) return rayHit(start, direction, 4, casterID, 0.5f);
+    if (probes == kCastAlone) return rayHit(caster.head->Position().xy(), caster.direction().xy(), 4, casterID, 0.5f);
     const int32_t* cells = _rayCells.data() + snake;
     const Top* top = _cells.empty() ? nullptr : _top.data();
     for (int k = 0; k < probes; ++k) {
@@ -395,7 +398,7 @@ std::vector<ColResult> CollisionSystem::contactRays(const std::vector<Player*>& 
     std::vector<ColResult> out(snakes.size());
     for (size_t s = 0; s < snakes.size(); ++s)
         if (snakes[s] && snakes[s]->head)
-            out[s] = plannedRay(s, snakes[s]->playerID, snakes[s]->head->Position().xy(), snakes[s]->direction().xy());
+            out[s] = plannedRay(s, *snakes[s]);
     return out;
 }
 
@@ -405,22 +408,24 @@ namespace {
 size_t IDHash(int id, size_t mask) { return (uint32_t(id) * 2654435761u) & mask; }
 }  // namespace
 
-void CollisionSystem::fillIDTable(const std::vector<Player*>& snakes) {
+void CollisionSystem::beginIDTable(size_t snakes) {
     size_t want = 16;
-    while (want < snakes.size() * 2) want *= 2;
+    while (want < snakes * 2) want *= 2;
     if (_byID.size() < want || ++_idPass == 0) {
         _byID.assign(std::max(want, _byID.size()), IDSlot{0, 0, nullptr});
         _idPass = 1;
     }
+}
+
+void CollisionSystem::enterID(Player* p) {
+    const int id = p->playerID;
+    if (id <= 0) return;  // no snake is looked up by 0 or below
     const uint32_t pass = _idPass;
     const size_t mask = _byID.size() - 1;
-    for (Player* p : snakes) {
-        if (!p || p->playerID <= 0) continue;  // no snake is looked up by 0 or below
-        size_t k = IDHash(p->playerID, mask);
-        while (_byID[k].pass == pass && _byID[k].id != p->playerID) k = (k + 1) & mask;
-        // The first snake of a repeated ID wins, as a scan of the list would find it.
-        if (_byID[k].pass != pass) _byID[k] = IDSlot{p->playerID, pass, p};
-    }
+    size_t k = IDHash(id, mask);
+    while (_byID[k].pass == pass && _byID[k].id != id) k = (k + 1) & mask;
+    // The first snake of a repeated ID wins, as a scan of the list would find it.
+    if (_byID[k].pass != pass) _byID[k] = IDSlot{id, pass, p};
 }
 
 Player* CollisionSystem::snakeWithID(int id) const {
@@ -434,27 +439,27 @@ Player* CollisionSystem::snakeWithID(int id) const {
 
 void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) {
     const size_t count = snakes.size();
-    fillIDTable(snakes);
     planContactRays(snakes);
     for (size_t si = 0; si < count; ++si) {
+        if (!_rayStarts[si].live) continue;  // no snake, or no head
         Player* S = snakes[si];
-        if (!S || !S->head) continue;
-        const engine::Vec3 headPos = S->head->Position();
-        const engine::Vec3 dir = S->direction();
-        const ColResult hit = plannedRay(si, S->playerID, headPos.xy(), dir.xy());
+        const ColResult hit = plannedRay(si, *S);
         if (hit.playerID != -1) S->PlayBoynuzAnimation();
         if (hit.playerID <= 0) continue;  // nothing, or the border: no snake has these IDs
         Player* V = snakeWithID(hit.playerID);
         if (!V || V->isUsingGhostBooster) continue;
-        const engine::Vec3 P = headPos + dir / 5.0f;
+        const engine::Vec3 P = S->head->Position() + S->direction() / 5.0f;
         const float hs = S->head->Scale();
+        // The parts behind the head keep their poses side by side in the snake, so the walk
+        // reads those rather than each part's own object.
         const size_t parts = V->bodyParts.size();
+        const PartPose* poses = V->bodyPoses();
         for (size_t k = 0; k < parts; ++k) {
-            const GameObj* part = V->bodyParts[k];
-            const float ps = part->Scale();
+            const PartPose& part = k == 0 ? V->bodyParts[0]->Pose() : poses[k];
+            const float ps = part.scale;
             if (ps > hs) continue;
             const float reach = (ps + hs) / 2.0f;
-            if ((P - part->Position()).sqrMagnitude() < reach * reach) {
+            if ((P - part.position).sqrMagnitude() < reach * reach) {
                 V->Loose(int(k), S->IsPlayer());
                 break;
             }

@@ -150,12 +150,15 @@ private:
     // The contact pass's ray casts in two halves. Where a ray's probes fall depends only on the
     // snake's head and direction, which the pass never changes: they are worked out for every
     // snake first, four at a time. The cells' tops are read as each snake's turn comes, so a
-    // cut earlier in the pass is seen as before.
+    // cut earlier in the pass is seen as before. The plan reads each snake once (its ID, head
+    // and direction) and enters it in the ID table, so the pass's turns go back to a snake only
+    // when its ray meets something.
     void planContactRays(const std::vector<Player*>& snakes);
-    ColResult plannedRay(size_t snake, int casterID, engine::Vec2 start, engine::Vec2 direction) const;
+    ColResult plannedRay(size_t snake, const Player& caster) const;
     // The first snake of the list with that ID, through a small hash table filled per pass.
     Player* snakeWithID(int id) const;
-    void fillIDTable(const std::vector<Player*>& snakes);
+    void beginIDTable(size_t snakes);
+    void enterID(Player* snake);
 
     std::vector<Cell> _cells;
     // Per cell, 16 bytes, read by the ray casts, the writes and the eating pass without
@@ -204,6 +207,7 @@ private:
     struct RayStart {
         float x, y, dx, dy;
         int32_t live;  // -1 for a snake's ray, 0 for an empty lane
+        int32_t id;    // the caster's
     };
     std::vector<RayStart> _rayStarts;
     size_t _rayStride = 0;

@@ -333,6 +333,27 @@ TEST_F(ArenaGrid, EqualHeadsCanKillEachOtherInOneFrame) {
     EXPECT_TRUE(S->isDead);
 }
 
+// The head is bitten where it is now, not where the snake was built: it keeps its pose apart
+// from the parts behind it.
+TEST_F(ArenaGrid, HeadIsBittenWhereItHasMoved) {
+    BotSnake* V = Bot(3, {20, 20.5f, 0}, {0, 1, 0});
+    V->head->SetPosition({50.4f, 50.5f, 0});
+    BotSnake* S = Bot(2, {49.6f, 50.5f, 0}, {1, 0, 0});
+    grid->AddBodyPart(3, 1, 0, {50.4f, 50.5f});
+    grid->CheckPlayerCollisions({S, V});
+    EXPECT_TRUE(V->isDead);
+    EXPECT_FALSE(S->isDead);
+
+    // Nor is a snake bitten where it was built, once all of it has moved away.
+    BotSnake* W = Bot(4, {20, 30.5f, 0}, {0, 1, 0});
+    LayOut(W, {70, 40.5f, 0});
+    BotSnake* T = Bot(5, {19.2f, 30.5f, 0}, {1, 0, 0});
+    grid->AddBodyPart(4, 1, 0, {20, 30.5f});
+    grid->CheckPlayerCollisions({T, W});
+    EXPECT_FALSE(W->isDead);
+    EXPECT_EQ(W->partCount(), 9);
+}
+
 TEST_F(ArenaGrid, PlayerKillIsCreditedToThePlayerSnake) {
     PlayerSnake* S = SpawnPlayer({49.6f, 50.5f, 0}, 80);
     S->_direction = {1, 0, 0};
