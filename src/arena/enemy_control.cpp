@@ -1,6 +1,7 @@
 #include "arena/enemy_control.h"
 
 #include "arena/arena_links.h"
+#include "arena/head_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,33 +103,75 @@ void EnemyControl::MakeMoveDecision() {
     inputVectorForMove = _lastWander(randomPoint, [](Vec3 v) { return v.normalized(); });
 }
 
+namespace {
+
+// One look's state: the best so far and the squared distance beyond which a head cannot
+// round below it (best * sqrt(1.001)), so the square root is taken only for heads that may
+// be nearer.
+struct Look {
+    Vec3 me, myDir;
+    float best = 10.0f;
+    float reach = 10.0f * 10.0f * 1.001f;
+    bool found = false;
+};
+
+float SquaredGap(Vec3 me, const Vec3& theirs) {
+    const Vec3 gap = me - theirs;
+    return gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
+}
+
+// Keeps the other snake when its head is strictly nearer than the best so far.
+[[gnu::noinline]] void Consider(Look& look, const Player& other, Vec3 theirs, float d2, EnemyInfo& out) {
+    const float d = std::sqrt(d2);  // engine::distance(me, theirs)
+    if (!(d < look.best)) return;
+    look.best = d;
+    look.reach = look.best * look.best * 1.001f;
+    look.found = true;
+    const Vec3 theirDir = other.direction();
+    out.angle = AngleBetween(look.myDir, theirDir);
+    out.distance = d;
+    out.enemyPosition = theirs.xy();
+    out.scale = other.head->Scale();
+    const Vec3 ahead = theirs + theirDir.normalized();
+    out.isApproaching = engine::distance(ahead, look.me) < d;
+}
+
+}  // namespace
+
 bool EnemyControl::FindNearestEnemy(EnemyInfo& out) const {
     if (!GameManager::instance || !head) return false;
-    const Vec3 me = head->Position();
-    const Vec3 myDir = _direction;
-    float best = 10.0f;
-    bool found = false;
-    for (Player* other : GameManager::instance->allPlayers) {
-        if (!other || other->playerID == playerID || !other->head) continue;
-        Vec3 theirs = other->head->Position();
-        // The square root only for snakes that may be nearer: beyond best * sqrt(1.001) it
-        // cannot round below best.
-        const Vec3 gap = me - theirs;
-        const float d2 = gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
-        if (d2 > best * best * 1.001f) continue;
-        float d = std::sqrt(d2);  // engine::distance(me, theirs)
-        if (!(d < best)) continue;
-        best = d;
-        found = true;
-        Vec3 theirDir = other->direction();
-        out.angle = AngleBetween(myDir, theirDir);
-        out.distance = d;
-        out.enemyPosition = theirs.xy();
-        out.scale = other->head->Scale();
-        Vec3 ahead = theirs + theirDir.normalized();
-        out.isApproaching = engine::distance(ahead, me) < d;
+    const std::vector<Player*>& list = GameManager::instance->allPlayers;
+    Look look;
+    look.me = head->Position();
+    look.myDir = _direction;
+    const Vec3 me = look.me;
+
+    HeadTable& table = HeadTable::get();
+    if (const std::vector<uint32_t>* rows = table.rowsOf(list)) {
+        // The heads side by side: a snake itself is read only when its head is in reach.
+        const uint32_t* row = rows->data();
+        const HeadTable::Slot* slots = &table.slot(HeadTable::kNone);
+        float reach = look.reach;
+        for (size_t i = 0, n = rows->size(); i < n; ++i) {
+            const Vec3& theirs = slots[row[i]].pose.position;
+            const float d2 = SquaredGap(me, theirs);
+            if (d2 > reach) [[likely]]
+                continue;
+            const Player* other = list[i];
+            if (row[i] == HeadTable::kNone || other->playerID == playerID) continue;
+            Consider(look, *other, theirs, d2, out);
+            reach = look.reach;
+        }
+        return look.found;
     }
-    return found;
+    for (const Player* other : list) {
+        if (!other || other->playerID == playerID || !other->head) continue;
+        const Vec3 theirs = other->head->Position();
+        const float d2 = SquaredGap(me, theirs);
+        if (d2 > look.reach) continue;
+        Consider(look, *other, theirs, d2, out);
+    }
+    return look.found;
 }
 
 void EnemyControl::MakeAttackDecision() {
