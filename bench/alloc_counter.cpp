@@ -96,12 +96,19 @@ AllocationWindow::AllocationWindow(const char* name)
     _start = allocationCount();
 }
 
-AllocationWindow::~AllocationWindow() {
-    if (!_recording) return;
-    g_recording = false;
-    while (g_busy.test_and_set(std::memory_order_acquire)) {}  // a record still under way ends
-    printStacks(_name);
-    g_busy.clear(std::memory_order_release);
+AllocationWindow::~AllocationWindow() { close(); }
+
+long long AllocationWindow::close() {
+    if (_closed) return count();
+    _end = allocationCount();
+    _closed = true;
+    if (_recording) {
+        g_recording = false;
+        while (g_busy.test_and_set(std::memory_order_acquire)) {}  // a record still under way ends
+        printStacks(_name);
+        g_busy.clear(std::memory_order_release);
+    }
+    return count();
 }
 
 void* operator new(std::size_t n) {

@@ -11,10 +11,16 @@ public:
     ~AllocationWindow();
     AllocationWindow(const AllocationWindow&) = delete;
     AllocationWindow& operator=(const AllocationWindow&) = delete;
-    long long count() const { return allocationCount() - _start; }
+    // So far, or up to close().
+    long long count() const { return (_closed ? _end : allocationCount()) - _start; }
+    // Ends the window (and prints its stacks): what a benchmark does after it, such as setting
+    // its counters, is not counted.
+    long long close();
 
 private:
     const char* _name;
     long long _start;
+    long long _end = 0;
     bool _recording;
+    bool _closed = false;
 };

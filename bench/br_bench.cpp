@@ -125,6 +125,7 @@ void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
         allocations += allocationCount() - before;
         frames += 60 * 60;
     }
+    window.close();
     state.counters["allocsPerFrame"] = double(allocations) / double(frames);
     state.counters["allocations"] = double(allocations);
     state.counters["snakesAtStart"] = snakesAtStart;

@@ -81,6 +81,15 @@ void CollisionSystem::BuildGrid() {
     _foodCount = _deadBodyCount = _liveEntries = 0;
 }
 
+void CollisionSystem::KeepRoomFor(size_t snakes) {
+    // Cell lists of each size in use at once per snake, at the densest measured (200 bots in
+    // the quick match's arena: crowded cells hold long runs), with a margin.
+    const struct {
+        size_t bytes, perSixteenSnakes;
+    } rates[] = {{64, 192}, {128, 640}, {256, 144}, {512, 16}, {1024, 4}, {2048, 1}, {4096, 1}, {8192, 1}};
+    for (const auto& r : rates) engine::block_pool::reserve(r.bytes, (snakes * r.perSixteenSnakes + 15) / 16);
+}
+
 int CollisionSystem::cellIndexForWrite(engine::Vec2 position) {
     const int M = MaxCellIndex();
     int m = std::min(M, resolution - 1);

@@ -80,6 +80,8 @@ public:
 
     // Builds an empty grid of resolution^2 cells (dropping every entry); SpawnFood calls it.
     void BuildGrid();
+    // Room for the cell lists of a match of `snakes` snakes, beyond the arena's own share.
+    static void KeepRoomFor(size_t snakes);
 
     // ---- inspection (tests, dumps)
     bool built() const { return !_cells.empty(); }

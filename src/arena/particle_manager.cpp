@@ -1,5 +1,7 @@
 #include "arena/particle_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/block_pool.h"
 #include "engine/core/world.h"
 #include "engine/media/particles.h"
@@ -12,14 +14,26 @@ ParticleManager::~ParticleManager() {
 
 void ParticleManager::Start() {
     particles.clear();
-    particles.reserve(kRoom);
     instance = this;
+    reserveInFlight(kRoom);
+}
+
+void ParticleManager::reserveInFlight(size_t effects) {
     // The returns of effects in flight, and their frames, are ready before play: an effect
     // started at a new peak allocates nothing. A frame made and dropped unstarted runs nothing;
     // it tells the frame's size.
-    reserveCoroutines(kRoom);
+    particles.reserve(effects);
+    reserveCoroutines(effects);
     AddAfterDie(nullptr);
-    engine::block_pool::reserve(engine::Sequence::promise_type::lastFrameBytes(), kRoom);
+    engine::block_pool::reserve(engine::Sequence::promise_type::lastFrameBytes(), effects);
+}
+
+void ParticleManager::KeepRoomFor(size_t snakes) {
+    reserveInFlight(std::max(kRoom, kInFlightPerSnake * snakes) + snakes);
+    // A kill effect is always a new object; its burst is the largest block it takes.
+    const auto* burst = killTemplate ? killTemplate->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
+    if (burst && burst->burstCount > 0)
+        engine::object_memory::reserve(sizeof(engine::ParticleSystem::Particle) * size_t(burst->burstCount), snakes);
 }
 
 void ParticleManager::remapReferences(const engine::CloneMap& m) {

@@ -28,9 +28,14 @@ public:
     engine::Sequence AddAfterDie(engine::ParticleSystem* effect);
 
     int createdCount() const { return _created; }  // effect objects made so far
+    // Room for the effects of a match of `snakes` snakes: eat effects in flight, and a kill
+    // effect's burst for every snake.
+    void KeepRoomFor(size_t snakes);
 
 private:
     static constexpr size_t kRoom = 500;  // the stack's, and effects in flight
+    static constexpr size_t kInFlightPerSnake = 8;  // at the densest measured, 6.3
+    void reserveInFlight(size_t effects);
     engine::ParticleSystem* create(engine::GameObject* tmpl, engine::Vec3 position);
     int _created = 0;
 };

@@ -23,16 +23,21 @@ void poolManager::remapReferences(const engine::CloneMap& m) {
 void poolManager::Start() {
     // Room for the body-part pool to double (dead bodies pile up in a crowded arena) before
     // its lists grow during play.
-    const size_t bodyRoom = size_t(std::max(bodyPartPoolSize, 0)) * 2;
-    bodyParts.reserve(bodyRoom);
-    _free[kBody].heap.reserve(bodyRoom);
-    _free[kBody].listed.reserve(bodyRoom);
+    reserveBodyRoom(size_t(std::max(bodyPartPoolSize, 0)) * 2);
     ejectedMasses.reserve(size_t(ejectedMassPoolSize));
     eatableObjects.reserve(size_t(eatableObjectPoolSize));
     for (int i = 0; i < bodyPartPoolSize; ++i) PoolBodyPart();
     for (int i = 0; i < ejectedMassPoolSize; ++i) PoolEjectedMass();
     for (int i = 0; i < eatableObjectPoolSize; ++i) PoolEatableObject();
 }
+
+void poolManager::reserveBodyRoom(size_t parts) {
+    bodyParts.reserve(parts);
+    _free[kBody].heap.reserve(parts);
+    _free[kBody].listed.reserve(parts);
+}
+
+void poolManager::KeepRoomFor(size_t snakes) { reserveBodyRoom(kPartsPerSnake * snakes); }
 
 std::vector<engine::GameObject*>& poolManager::pool(int kind) {
     return kind == kBody ? bodyParts : (kind == kEatable ? eatableObjects : ejectedMasses);

@@ -24,6 +24,10 @@ public:
     int ejectedMassPoolSize = 200;
     int eatableObjectPoolSize = 750;
 
+    // Room in the body-part pool's lists for the parts of a match of `snakes` snakes, their
+    // dead bodies included, before they grow in play.
+    void KeepRoomFor(size_t snakes);
+
     void Awake() override;
     void Start() override;  // fills the pools: body parts, then ejected masses, then eatables
     void remapReferences(const engine::CloneMap& m) override;
@@ -38,6 +42,8 @@ public:
     engine::GameObject* PoolEjectedMass();
 
 private:
+    static constexpr size_t kPartsPerSnake = 32;  // at the densest measured, 28.5
+    void reserveBodyRoom(size_t parts);
     // Indices of a pool's inactive objects (and maybe of some that were activated since), as a
     // min-heap: the first free object in list order without a scan of the pool.
     struct FreeSlots {

@@ -440,6 +440,7 @@ void GameManager::SpawnAI(engine::ui::Text* label) {
     int length = DrawBotLength(BattleTimer::timer);
     bot->MyStart(at, float(length));
     allPlayers.push_back(bot);
+    if (allPlayers.size() > _roomFor) KeepRoomFor(std::max(allPlayers.size(), _roomFor + _roomFor / 2));
 }
 
 void GameManager::ReStartEnemy(Player* deadEnemy) {
@@ -457,9 +458,7 @@ void GameManager::SpawnEnemies() {
     if (_GameMode == GameMode::BattleRoyale) enemyCount = Params::playersBRLeftCount;
     else if (_GameMode == GameMode::Boss) enemyCount = 0;
     if (leaderboard) leaderboard->CreatePlayerList();
-    // Room for every bot to die once (a battle royale's all do), dead heads lying uneaten too.
-    _spareBots.reserve(size_t(std::max(enemyCount, 0)));
-    _spareHeads.reserve(size_t(std::max(enemyCount, 0)) * 2);
+    KeepRoomFor(size_t(std::max(enemyCount, 0)) + 1);
     for (int i = 0; i < enemyCount; ++i) SpawnAI(nullptr);
 }
 

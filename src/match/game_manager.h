@@ -186,5 +186,9 @@ private:
     Owned _owned;
     std::vector<EnemyControl*> _spareBots;          // dead, owned, out of every list
     std::vector<engine::GameObject*> _spareHeads;  // their heads, dead bodies until eaten
+    // Room that a match of `snakes` snakes may need in play, taken when it starts and again
+    // when the roster passes the one it was taken for (see game_manager_room.cpp).
+    void KeepRoomFor(size_t snakes);
+    size_t _roomFor = 0;
     engine::RequestHandle _internetRequest;
 };

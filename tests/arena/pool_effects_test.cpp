@@ -2,6 +2,9 @@
 #include <functional>
 
 #include "arena_fixture.h"
+#include "engine/core/block_pool.h"
+#include "engine/core/sequence.h"
+#include "engine/media/particles.h"
 
 using namespace arena_test;
 using engine::Vec3;
@@ -114,6 +117,22 @@ TEST_F(ArenaPool, KillEffectJoinsTheSharedStack) {
     EXPECT_EQ(fx->createdCount(), 2);
     EXPECT_EQ(fx->particles.size(), 1u);
     EXPECT_TRUE(top->isPlaying());
+}
+
+TEST_F(ArenaPool, RoomKeptForARosterServesItsEffectsInFlightWithoutNewMemory) {
+    // Eat effects at the densest rate and a kill per snake, all in flight at once: their
+    // returns' frames and the kill bursts come from blocks already waiting, none newly cut.
+    const size_t snakes = 60, eats = 8 * snakes;
+    fx->KeepRoomFor(snakes);
+    const size_t frameBytes = engine::Sequence::promise_type::lastFrameBytes();
+    const size_t burstBytes = sizeof(engine::ParticleSystem::Particle) * 30;
+    const size_t frames = engine::block_pool::freeBlocks(frameBytes);
+    const size_t bursts = engine::object_memory::freeBlocks(burstBytes);
+    for (size_t i = 0; i < eats; ++i) fx->PlayParticle({float(i % 90) + 1, 10, 0});
+    for (size_t i = 0; i < snakes; ++i) fx->PlayParticleKill({50, 50, 0});
+    EXPECT_EQ(fx->createdCount(), int(eats + snakes));
+    EXPECT_EQ(frames - engine::block_pool::freeBlocks(frameBytes), eats + snakes);
+    EXPECT_EQ(bursts - engine::object_memory::freeBlocks(burstBytes), snakes);
 }
 
 TEST_F(ArenaPool, EachPoolHandsOutAndGrowsItsOwnList) {

@@ -1,6 +1,7 @@
 // The live panel of the six highest scores.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "arena/enemy_control.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/widgets.h"
 #include "match/leaderboard_manager.h"
 #include "match/match_fixture.h"
+#include "match/name_script.h"
+#include "progression/prefs.h"
 
 using namespace match_test;
 
@@ -79,6 +82,43 @@ TEST_F(LeaderboardPanel, ShowsTheSixHighestWithThePlayerInGreen) {
     refresh();
     EXPECT_EQ(text->text().find("05d244"), std::string::npos);
     EXPECT_EQ(board->playerRank, 3);
+}
+
+TEST_F(LeaderboardPanel, TheLongestPanelFitsTheRoomTakenAtTheStart) {
+    // Six rows of the longest names and the longest scores, the player's among them: the
+    // updates copy into the room the list took, growing neither the text nor its buffer.
+    const std::string longBot(37, 'b'), shortBot = "b";
+    struct Case {
+        const char* what;
+        std::string playerName;
+        int playerPlace;
+    } cases[] = {
+        {"the bots' names are the longest", "me", 1},
+        {"the player's name is the longest", std::string(52, 'p'), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        snakes.clear();
+        gm->allPlayers.clear();
+        nameScript* names = world->createObject("Names")->AddComponent<nameScript>();
+        names->textList = {shortBot, longBot, shortBot};
+        gm->names = names;
+        Prefs::SetString("playerName", c.playerName);
+        GameManager::enemyCount = 7;
+        board->CreatePlayerList();
+        const size_t textRoom = text->text().capacity(), bufferRoom = board->sb.capacity();
+        // Scores as long as an int's can be, falling with the place.
+        const int lowest = std::numeric_limits<int>::min();
+        for (int i = 0; i < 8; ++i) {
+            const bool me = i == c.playerPlace - 1;
+            add(me ? c.playerName : longBot, lowest + (8 - i) * 1000, me);
+        }
+        refresh();
+        EXPECT_EQ(text->text().size(), board->sb.size());
+        EXPECT_EQ(board->playerRank, c.playerPlace);
+        EXPECT_EQ(text->text().capacity(), textRoom);
+        EXPECT_EQ(board->sb.capacity(), bufferRoom);
+    }
 }
 
 TEST_F(LeaderboardPanel, RefreshesAboutOnceASecond) {

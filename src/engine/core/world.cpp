@@ -30,6 +30,9 @@ struct Taken {
 World::World() {
     if (_current) throw std::logic_error("only one World at a time");
     _current = this;
+    // A frame's pointer events: a few per finger, a handful of fingers.
+    _pendingPointers.reserve(kPointerRoom);
+    _pointers.reserve(kPointerRoom);
 }
 
 World::~World() {
@@ -60,6 +63,17 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
         _roots.push_back(std::move(obj));
     }
     return raw;
+}
+
+void World::reserveRoom(size_t roots, size_t behaviours) {
+    _roots.reserve(roots);
+    // Removed behaviours and emptied update slots stay until they are a quarter of their list.
+    const size_t slots = behaviours + behaviours / 3 + 1;
+    _behaviours.reserve(slots);
+    _behaviourOrders.reserve(slots);
+    _updating.reserve(slots);
+    _mergeSpare.reserve(slots);
+    _awakeBits.reserve((slots + 63) / 64);
 }
 
 GameObject* World::createTemplate(const std::string& name) {

@@ -81,6 +81,9 @@ public:
         return nullptr;
     }
     const ObjectList<std::unique_ptr<GameObject>>& roots() const { return _roots; }
+    // Room in the world's lists for `roots` objects at the top of the tree and `behaviours`
+    // live behaviours, so that play within them grows none of the lists.
+    void reserveRoom(size_t roots, size_t behaviours);
     size_t objectCount() const { return _objectCount; }
     size_t behaviourCount() const { return _behaviours.size() - _removedBehaviours; }
 
@@ -249,6 +252,7 @@ private:
 
     std::vector<FrameSystem*> _systems;
 
+    static constexpr size_t kPointerRoom = 32;
     std::vector<PointerEvent> _pendingPointers, _pointers;
     std::unordered_set<std::string> _pendingKeys, _keys;
     std::string _pendingText, _text;

@@ -279,6 +279,7 @@ private:
 // Routes the frame's pointer events to handlers; one per world, made by the backend.
 class PointerRouter : public FrameSystem {
 public:
+    PointerRouter() { _captures.reserve(10); }  // a press per finger
     void frameStart() override;
     bool runsWhileHeld() const override { return true; }  // a covering advertisement takes taps
     // The topmost handler under a point, or null.
