@@ -20,17 +20,10 @@ CollisionSystem* CollisionSystem::instance = nullptr;
 namespace {
 const char* const kEatSounds[] = {"eat_1", "eat_2", "eat_3", "eat_4"};
 
-// The neighbourhood bits of the columns dx = lo..hi, and of the rows dy = lo..hi.
-uint32_t NearColumns(int lo, int hi) {
-    uint32_t m = 0;
-    for (int d = lo; d <= hi; ++d) m |= 0x7u << (3 * (d + 1));
-    return m;
-}
-uint32_t NearRows(int lo, int hi) {
-    uint32_t m = 0;
-    for (int d = lo; d <= hi; ++d) m |= 0x49u << (d + 1);
-    return m;
-}
+// The neighbourhood bits of the columns dx = lo..hi, and of the rows dy = lo..hi, for lo in
+// {-1, 0} and hi in {0, 1}: a 3 by 3 range clamped, seen from its clamped centre.
+uint32_t NearColumns(int lo, int hi) { return (lo < 0 ? 0x7u : 0u) | 0x38u | (hi > 0 ? 0x1c0u : 0u); }
+uint32_t NearRows(int lo, int hi) { return (lo < 0 ? 0x49u : 0u) | 0x92u | (hi > 0 ? 0x124u : 0u); }
 }  // namespace
 
 CollisionSystem::CollisionSystem(const CollisionSystem& o)
