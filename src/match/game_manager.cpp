@@ -370,18 +370,13 @@ engine::Vec2 GameManager::GetUniquePosition() {
     float e = _GameMode == GameMode::BattleRoyale ? 150.0f : 100.0f;
     _maxSize = e;
     auto& rng = engine::Random::game();
-    auto draw = [&] {
-        float x = rng.range(10.0f, e - 10.0f);
-        float y = rng.range(10.0f, e - 10.0f);
-        return engine::Vec2{x, y};
-    };
     // Every head stays where it is while the candidates are drawn.
     static HeadBuckets heads;
     heads.build(allPlayers, e);
-    engine::Vec2 c = draw();
+    engine::Vec2 c = rng.insideSquare(10.0f, e - 10.0f);
     for (int attempt = 0; attempt < 2500; ++attempt) {
         if (!heads.anyWithin6(c)) return c;
-        c = draw();
+        c = rng.insideSquare(10.0f, e - 10.0f);
     }
     return c;
 }

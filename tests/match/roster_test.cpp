@@ -87,26 +87,67 @@ TEST(Roster, SpawnEnemiesFollowsModeAndTournamentRound) {
     }
 }
 
+namespace {
+// Heads standing in the match's snake list without a scene behind them.
+struct HeadField {
+    MatchWorld& m;
+    std::vector<std::unique_ptr<EnemyControl>> crowd;
+    std::vector<std::unique_ptr<BodyPart>> heads;
+    explicit HeadField(MatchWorld& world) : m(world) {}
+    ~HeadField() { m.gm().allPlayers.clear(); }
+    BodyPart* add(float x, float y) {
+        auto e = std::make_unique<EnemyControl>();
+        heads.push_back(std::make_unique<BodyPart>(nullptr, nullptr, engine::Vec3(x, y, 0)));
+        e->head = heads.back().get();
+        m.gm().allPlayers.push_back(e.get());
+        crowd.push_back(std::move(e));
+        return heads.back().get();
+    }
+};
+
+// GetUniquePosition done the plain way: every head of the list tested against every
+// candidate in draw order.
+engine::Vec2 FullScanPosition(const std::vector<Player*>& players, float e) {
+    engine::Random& rng = engine::Random::game();
+    engine::Vec2 c{};
+    for (int attempt = 0; attempt <= 2500; ++attempt) {
+        c.x = rng.range(10.0f, e - 10.0f);
+        c.y = rng.range(10.0f, e - 10.0f);
+        if (attempt == 2500) break;
+        bool clear = true;
+        for (const Player* p : players)
+            if (p->head) clear &= !((p->head->Position().xy() - c).sqrMagnitude() < 36.0f);
+        if (clear) break;
+    }
+    return c;
+}
+
+// Both ways from the same seed: the same position and as many draws.
+void ExpectFullScanAnswer(GameManager& gm, float e, uint64_t seed) {
+    engine::Random::game().setSeed(seed);
+    const engine::Vec2 want = FullScanPosition(gm.allPlayers, e);
+    const float next = engine::Random::game().range(0.0f, 1.0f);
+    engine::Random::game().setSeed(seed);
+    const engine::Vec2 got = gm.GetUniquePosition();
+    EXPECT_EQ(got.x, want.x) << seed;
+    EXPECT_EQ(got.y, want.y) << seed;
+    EXPECT_EQ(engine::Random::game().range(0.0f, 1.0f), next) << seed;
+}
+}  // namespace
+
 TEST(Roster, CrowdedArenaGivesUpAfter2500Candidates) {
     MatchWorld m;
     m.step(2);
+    HeadField field(m);
     // A wall of heads every 4 units covers every candidate.
-    std::vector<std::unique_ptr<EnemyControl>> crowd;
-    std::vector<std::unique_ptr<BodyPart>> heads;
     for (int x = 8; x <= 92; x += 4)
-        for (int y = 8; y <= 92; y += 4) {
-            auto e = std::make_unique<EnemyControl>();
-            heads.push_back(std::make_unique<BodyPart>(nullptr, nullptr, engine::Vec3(float(x), float(y), 0)));
-            e->head = heads.back().get();
-            m.gm().allPlayers.push_back(e.get());
-            crowd.push_back(std::move(e));
-        }
+        for (int y = 8; y <= 92; y += 4) field.add(float(x), float(y));
     engine::Vec2 p = m.gm().GetUniquePosition();
     EXPECT_GE(p.x, 10.f);
     EXPECT_LE(p.x, 90.f);
     EXPECT_GE(p.y, 10.f);
     EXPECT_LE(p.y, 90.f);
-    m.gm().allPlayers.clear();
+    ExpectFullScanAnswer(m.gm(), 100, 7);
 }
 
 // The first candidate that no head lies within 6 units of (squared test), in draw order; heads
@@ -114,45 +155,69 @@ TEST(Roster, CrowdedArenaGivesUpAfter2500Candidates) {
 TEST(Roster, UniquePositionIsTheFirstCandidateClearOfEveryHead) {
     MatchWorld m;
     m.step(2);
-    std::vector<std::unique_ptr<EnemyControl>> crowd;
-    std::vector<std::unique_ptr<BodyPart>> heads;
-    auto addHead = [&](float x, float y) {
-        auto e = std::make_unique<EnemyControl>();
-        heads.push_back(std::make_unique<BodyPart>(nullptr, nullptr, engine::Vec3(x, y, 0)));
-        e->head = heads.back().get();
-        m.gm().allPlayers.push_back(e.get());
-        crowd.push_back(std::move(e));
-    };
+    HeadField field(m);
     engine::Random layout;
     layout.setSeed(11);
-    for (int i = 0; i < 150; ++i) addHead(layout.range(0.0f, 100.0f), layout.range(0.0f, 100.0f));
-    for (float v : {8.0f, 16.0f, 23.999f, 40.0f, 64.0f}) addHead(v, v);
-    addHead(130, 50);  // beyond the arena
-    for (float v : {-0.5f, 4.0f, 7.999f}) addHead(v, 50.0f - v);  // in the buckets below 8
+    for (int i = 0; i < 150; ++i) field.add(layout.range(0.0f, 100.0f), layout.range(0.0f, 100.0f));
+    for (float v : {8.0f, 16.0f, 23.999f, 40.0f, 64.0f}) field.add(v, v);
+    field.add(130, 50);  // beyond the arena
+    for (float v : {-0.5f, 4.0f, 7.999f}) field.add(v, 50.0f - v);  // in the buckets below 8
     for (GameMode mode : {GameMode::FastGame, GameMode::BattleRoyale}) {
         m.gm()._GameMode = mode;
         const float e = mode == GameMode::BattleRoyale ? 150.0f : 100.0f;
-        for (uint64_t seed = 1; seed <= 40; ++seed) {
+        for (uint64_t seed = 1; seed <= 40; ++seed) ExpectFullScanAnswer(m.gm(), e, seed);
+    }
+}
+
+// Start positions asked for one after another, as the respawns of one frame do, while the
+// list gains and loses heads and heads move in between: each answer is the full scan's of the
+// heads as they are at that moment, and each change is one that turns the answer.
+TEST(Roster, UniquePositionFollowsHeadsChangedBetweenCalls) {
+    MatchWorld m;
+    m.step(2);
+    m.gm()._GameMode = GameMode::FastGame;
+    auto& players = m.gm().allPlayers;
+    for (uint64_t fieldSeed : {3u, 4u, 5u}) {
+        SCOPED_TRACE(fieldSeed);
+        HeadField field(m);
+        engine::Random layout;
+        layout.setSeed(fieldSeed);
+        for (int i = 0; i < 200; ++i) field.add(layout.range(0.0f, 100.0f), layout.range(0.0f, 100.0f));
+        for (uint64_t seed = 1; seed <= 16; ++seed) {
+            SCOPED_TRACE(seed);
             engine::Random::game().setSeed(seed);
-            engine::Random& rng = engine::Random::game();
-            engine::Vec2 want{};
-            for (int attempt = 0; attempt <= 2500; ++attempt) {
-                want.x = rng.range(10.0f, e - 10.0f);
-                want.y = rng.range(10.0f, e - 10.0f);
-                if (attempt == 2500) break;
-                bool clear = true;
-                for (auto& h : heads) clear &= !((h->Position().xy() - want).sqrMagnitude() < 36.0f);
-                if (clear) break;
+            const engine::Vec2 c0 = engine::Random::game().insideSquare(10, 90);  // the first candidate
+            engine::Random::game().setSeed(seed);
+            const engine::Vec2 first = m.gm().GetUniquePosition();
+            auto near = [&](const Player* p) { return (p->head->Position().xy() - c0).sqrMagnitude() < 36.0f; };
+            const bool firstTaken = first.x == c0.x && first.y == c0.y;
+            switch (seed % 4) {
+                case 0: field.add(first.x, first.y); break;  // a new snake starts there
+                case 1:  // another head moves onto it
+                    players[(seed * 7) % players.size()]->head->SetPosition({first.x + 0.25f, first.y - 0.25f, 0});
+                    break;
+                case 2:  // the heads that turned the first candidate away leave the list
+                    std::erase_if(players, near);
+                    break;
+                case 3:  // ... or move away, a hair past 6 units
+                    for (Player* p : players)
+                        if (near(p)) {
+                            const engine::Vec2 d = p->head->Position().xy() - c0;
+                            const float away = 6.001f / std::max(d.magnitude(), 1e-3f);
+                            p->head->SetPosition({c0.x + d.x * away, c0.y + d.y * away, 0});
+                        }
+                    break;
             }
-            const float next = rng.range(0.0f, 1.0f);
+            ExpectFullScanAnswer(m.gm(), 100, seed);
             engine::Random::game().setSeed(seed);
-            const engine::Vec2 got = m.gm().GetUniquePosition();
-            EXPECT_EQ(got.x, want.x) << seed;
-            EXPECT_EQ(got.y, want.y) << seed;
-            EXPECT_EQ(engine::Random::game().range(0.0f, 1.0f), next) << seed;  // as many draws
+            const engine::Vec2 again = m.gm().GetUniquePosition();
+            if (seed % 4 < 2) {
+                EXPECT_FALSE(again.x == first.x && again.y == first.y);
+            } else if (!firstTaken) {
+                EXPECT_TRUE(again.x == c0.x && again.y == c0.y);
+            }
         }
     }
-    m.gm().allPlayers.clear();
 }
 
 TEST(Roster, BotStartLengthGrowsWithMatchTime) {

@@ -40,6 +40,11 @@ int Random::range(int lo, int hi) {
     return int(int64_t(lo) + int64_t((uint64_t(nextU32()) * span) >> 32));
 }
 
+Vec2 Random::insideSquare(float lo, float hi) {
+    const float x = range(lo, hi);
+    return {x, range(lo, hi)};
+}
+
 Vec2 Random::insideUnitCircle() {
     for (;;) {
         float x = range(-1.f, 1.f), y = range(-1.f, 1.f);

@@ -16,6 +16,7 @@ public:
     float range(float lo, float hi);  // [lo, hi]
     int range(int lo, int hi);        // [lo, hi), lo when hi <= lo
     Vec2 insideUnitCircle();
+    Vec2 insideSquare(float lo, float hi);  // x drawn first, then y, each range(lo, hi)
 
     // The generator every game draw uses, and the one for looks only.
     static Random& game();
