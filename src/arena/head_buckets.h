@@ -3,8 +3,9 @@
 #include <limits>
 #include <vector>
 
-#include "arena/player.h"
 #include "engine/core/math.h"
+
+class Player;
 
 // The heads of the match in buckets of 8 by 8 units: a candidate needs only the heads of the
 // nine buckets around it to know whether one lies within 6 units.
@@ -12,37 +13,11 @@ class HeadBuckets {
 public:
     // The heads of `players` as they are now, over the square 0..extent. A head outside it
     // goes to the nearest edge bucket: it can only be found by a candidate it is near.
-    void build(const std::vector<Player*>& players, float extent) {
-        _side = std::max(1, int(extent / kCell) + 3);
-        _inner = float(_side - 2);
-        const size_t buckets = size_t(_side) * size_t(_side);
-        _hx.resize(players.size());
-        _hy.resize(players.size());
-        _hb.resize(players.size());
-        // Counted two places on, so that laying out the heads moves each bucket's start where
-        // the look-up reads it: afterwards bucket b holds [_start[b], _start[b + 1]).
-        _start.assign(buckets + 2, 0);
-        _near.assign(buckets, {kNone, kNone});
-        size_t n = 0;
-        for (const Player* p : players) {
-            if (!p->head) continue;
-            const engine::Vec3& h = p->head->Position();
-            const int b = cellOf(h.x) + _side * cellOf(h.y);
-            _hx[n] = h.x;
-            _hy[n] = h.y;
-            _hb[n] = b;
-            ++_start[size_t(b) + 2];
-            ++n;
-        }
-        for (size_t b = 2; b < buckets + 2; ++b) _start[b] += _start[b - 1];
-        _x.resize(n);
-        _y.resize(n);
-        for (size_t h = 0; h < n; ++h) {
-            const size_t at = size_t(_start[size_t(_hb[h]) + 1]++);
-            _x[at] = _hx[h];
-            _y[at] = _hy[h];
-        }
-    }
+    void build(const std::vector<Player*>& players, float extent);
+    // The same result as build. When the list has only lost heads and gained a few at its
+    // end since the last call, every other head standing exactly where it stood (as between
+    // the respawns of one frame), those few are taken out and put in instead.
+    void update(const std::vector<Player*>& players, float extent);
 
     // Remembers, per bucket, the last head that turned a candidate there away: it is
     // likely to turn away the next one too, and is tried first.
@@ -67,6 +42,7 @@ public:
 
 private:
     static constexpr float kCell = 8.0f;
+    static constexpr size_t kMaxPatch = 8;  // heads gone or come; more are built afresh
     static bool within6(float x, float y, engine::Vec2 c) {
         const float dx = x - c.x, dy = y - c.y;
         return dx * dx + dy * dy < 36.0f;
@@ -81,12 +57,19 @@ private:
         const int t = int(x);
         return std::clamp(t - (x < float(t) ? 1 : 0) + 1, 0, _side - 1);
     }
+    bool patch(const std::vector<Player*>& players);
+    void eraseSorted(int bucket, float x, float y);
+    void insertSorted(int bucket, float x, float y);
+
+    float _extent = -1;
     int _side = 1;
     float _inner = -1;  // below it, floor(v / 8) + 1 needs no clamp
     std::vector<int> _start;
-    std::vector<float> _hx, _hy;  // the heads in list order, with their buckets
+    // The heads in list order, whose they are and their buckets.
+    std::vector<const Player*> _who;
+    std::vector<float> _hx, _hy;
     std::vector<int> _hb;
-    std::vector<float> _x, _y;    // the heads sorted by bucket
+    std::vector<float> _x, _y;  // the heads sorted by bucket
     static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();  // never near
     std::vector<engine::Vec2> _near;
 };

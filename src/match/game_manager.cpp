@@ -372,7 +372,7 @@ engine::Vec2 GameManager::GetUniquePosition() {
     auto& rng = engine::Random::game();
     // Every head stays where it is while the candidates are drawn.
     static HeadBuckets heads;
-    heads.build(allPlayers, e);
+    heads.update(allPlayers, e);
     engine::Vec2 c = rng.insideSquare(10.0f, e - 10.0f);
     for (int attempt = 0; attempt < 2500; ++attempt) {
         if (!heads.anyWithin6(c)) return c;
