@@ -23,21 +23,30 @@ public:
     // likely to turn away the next one too, and is tried first.
     bool anyWithin6(engine::Vec2 c) {
         const int bx = cellOf(c.x), by = cellOf(c.y);
-        engine::Vec2& near = _near[size_t(bx + _side * by)];
-        if (within6(near.x, near.y, c)) return true;
-        // Three buckets side by side in a row are one run of the sorted heads.
-        const int x0 = std::max(bx - 1, 0), x1 = std::min(bx + 1, _side - 1) + 1;
-        auto rowHas = [&](int y) {
-            const int* row = &_start[size_t(_side) * size_t(y)];
-            for (int k = row[x0], end = row[x1]; k < end; ++k)
-                if (within6(_x[size_t(k)], _y[size_t(k)], c)) {
-                    near = {_x[size_t(k)], _y[size_t(k)]};
-                    return true;
-                }
-            return false;
-        };
-        // The candidate's own row first: the likeliest to hold a near head.
-        return rowHas(by) || (by > 0 && rowHas(by - 1)) || (by + 1 < _side && rowHas(by + 1));
+        return anyAround(c, bx, by, std::max(bx - 1, 0), std::min(bx + 1, _side - 1) + 1, std::max(by - 1, 0),
+                         std::min(by + 1, _side - 1));
+    }
+
+    // The first candidate of `draw` (points within [lo, hi] on both axes) that no head lies
+    // within 6 units of; after `attempts` rejected ones, the next one drawn, unchecked.
+    // When [lo, hi] lies inside the arena, candidates skip the clamps at its edges.
+    template <class Draw>
+    engine::Vec2 firstClear(Draw&& draw, float lo, float hi, int attempts) {
+        engine::Vec2 c = draw();
+        if (lo >= 0.0f && hi < kCell * _inner) {
+            for (int attempt = 0; attempt < attempts; ++attempt) {
+                // Every candidate's bucket is an inner one: its neighbours are all there.
+                const int bx = int(c.x * (1.0f / kCell)) + 1, by = int(c.y * (1.0f / kCell)) + 1;
+                if (!anyAround(c, bx, by, bx - 1, bx + 2, by - 1, by + 1)) return c;
+                c = draw();
+            }
+            return c;
+        }
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (!anyWithin6(c)) return c;
+            c = draw();
+        }
+        return c;
     }
 
 private:
@@ -56,6 +65,28 @@ private:
         if (x >= float(_side)) return _side - 1;
         const int t = int(x);
         return std::clamp(t - (x < float(t) ? 1 : 0) + 1, 0, _side - 1);
+    }
+    // Heads of the buckets in columns [x0, x1) of rows y0..y1 around the candidate's bucket.
+    bool anyAround(engine::Vec2 c, int bx, int by, int x0, int x1, int y0, int y1) {
+        engine::Vec2& near = _near[size_t(bx + _side * by)];
+        if (within6(near.x, near.y, c)) return true;
+        // Three buckets side by side in a row are one run of the sorted heads.
+        const float* xs = _x.data();
+        const float* ys = _y.data();
+        auto rowHas = [&](int y) {
+            const int* row = &_start[size_t(_side) * size_t(y)];
+            for (int k = row[x0], end = row[x1]; k < end; ++k)
+                if (within6(xs[k], ys[k], c)) {
+                    near = {xs[k], ys[k]};
+                    return true;
+                }
+            return false;
+        };
+        // The candidate's own row first: the likeliest to hold a near head.
+        if (rowHas(by)) return true;
+        for (int y = y0; y <= y1; ++y)
+            if (y != by && rowHas(y)) return true;
+        return false;
     }
     bool patch(const std::vector<Player*>& players);
     void eraseSorted(int bucket, float x, float y);

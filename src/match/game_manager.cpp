@@ -373,12 +373,7 @@ engine::Vec2 GameManager::GetUniquePosition() {
     // Every head stays where it is while the candidates are drawn.
     static HeadBuckets heads;
     heads.update(allPlayers, e);
-    engine::Vec2 c = rng.insideSquare(10.0f, e - 10.0f);
-    for (int attempt = 0; attempt < 2500; ++attempt) {
-        if (!heads.anyWithin6(c)) return c;
-        c = rng.insideSquare(10.0f, e - 10.0f);
-    }
-    return c;
+    return heads.firstClear([&] { return rng.insideSquare(10.0f, e - 10.0f); }, 10.0f, e - 10.0f, 2500);
 }
 
 void GameManager::KeepForReuse(Player* deadBot) {
