@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -657,4 +658,47 @@ TEST_F(LifecycleTest, OnlyBehavioursWithAnUpdateStayAwake) {
     world.step();
     world.step();
     EXPECT_EQ(world.behaviourCount(), 1u);
+}
+
+// What an earlier Update does to a later behaviour's object, or to an object above it, counts
+// in the same frame: the later one runs only if its object is still shown and not destroyed.
+TEST_F(LifecycleTest, AnEarlierUpdateHidingOrDestroyingALaterObjectCountsAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& parent, GameObject& target)> act;
+        bool updates;       // in the frame of the act
+        bool updatesAfter;  // in the next one
+        bool parentGone;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}, true, true, false},
+        {"hidden", [](GameObject&, GameObject& t) { t.SetActive(false); }, false, false, false},
+        {"its parent hidden", [](GameObject& p, GameObject&) { p.SetActive(false); }, false, false, false},
+        {"hidden and shown", [](GameObject&, GameObject& t) { t.SetActive(false), t.SetActive(true); }, true, true,
+         false},
+        {"its parent hidden and shown", [](GameObject& p, GameObject&) { p.SetActive(false), p.SetActive(true); },
+         true, true, false},
+        {"destroyed", [](GameObject&, GameObject& t) { World::get().destroy(&t); }, false, false, false},
+        {"its parent destroyed", [](GameObject& p, GameObject&) { World::get().destroy(&p); }, false, false, true},
+        {"its component disabled", [](GameObject&, GameObject& t) { t.GetComponent<Probe>()->enabled = false; },
+         false, false, false},
+    };
+    auto updated = [] { return std::find(g_calls.begin(), g_calls.end(), "target.Update") != g_calls.end(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver* early = world.createObject("early")->AddComponent<Driver>();
+        GameObject* parent = world.createObject("parent");
+        GameObject* target = probe("target", &parent->transform)->gameObject();
+        world.step();
+        early->act = [&] { c.act(*parent, *target); };
+        g_calls.clear();
+        world.step();
+        EXPECT_EQ(updated(), c.updates);
+        g_calls.clear();
+        world.step();
+        EXPECT_EQ(updated(), c.updatesAfter);
+        world.destroy(early->gameObject());
+        if (!c.parentGone) world.destroy(parent);
+        world.step();
+    }
 }

@@ -84,6 +84,9 @@ private:
     bool _started = false;
     bool _startParked = false;  // hidden before its Start: waits outside the queue until shown
     bool _enabledCalled = false;
+    // Its object is active in the hierarchy and not destroyed. Kept beside the flags the
+    // update pass reads, so that the pass touches only the behaviour it runs, not its object.
+    bool _objectLive = false;
     // In the order they were started. An ended sequence is destroyed at the end of the pass
     // that ended it, and its slot stays empty until half of the slots are.
     std::vector<Sequence> _sequences;

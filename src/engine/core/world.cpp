@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -220,6 +221,8 @@ GameObject* World::instantiate(const GameObject& original, Vec3 position, Transf
 
 void World::markDestroyed(GameObject* obj) {
     obj->_destroyed = true;
+    for (auto& c : obj->_components)
+        if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->_objectLive = false;
     for (auto& c : obj->_children) markDestroyed(c.get());
 }
 
@@ -462,6 +465,7 @@ void World::registerBehaviour(Behaviour* b) {
     b->_order = _nextBehaviourOrder++;
     _behaviours.push_back(b);
     _behaviourOrders.push_back(b->_order);
+    b->_objectLive = b->gameObject()->activeInHierarchy() && !b->gameObject()->_destroyed;
     if (!b->gameObject()->activeInHierarchy()) return;
     listForUpdate(b);
     if (!_building) wake(b);
@@ -502,6 +506,8 @@ void World::unparkForStart(Behaviour* b) {
 }
 
 void World::onActiveChanged(GameObject* obj, bool nowActive) {
+    for (auto& c : obj->_components)
+        if (c->isBehaviour()) static_cast<Behaviour*>(c.get())->_objectLive = nowActive && !obj->_destroyed;
     if (nowActive)
         for (auto& c : obj->_components)
             if (c->isBehaviour()) {
@@ -675,7 +681,9 @@ void World::step() {
             passed |= lowest | (lowest - 1);
             _updateCursor = word * 64 + size_t(std::countr_zero(bits));
             Behaviour* b = _updating[_updateCursor].b;
-            if (b && b->_started && b->isActiveAndEnabled() && !b->gameObject()->_destroyed) b->Update();
+            if (!b) continue;
+            assert(b->_objectLive == (b->gameObject()->activeInHierarchy() && !b->gameObject()->_destroyed));
+            if (b->_started && b->enabled && b->_objectLive) b->Update();
         }
     }
     _updateCursor = SIZE_MAX;

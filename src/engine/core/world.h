@@ -126,8 +126,9 @@ public:
     void typeText(const std::string& text) { _pendingText += text; }
     void holdKey(const std::string& key, bool held) { _pendingHolds.emplace_back(key, held); }
     void setStick(Vec2 v) { _pendingStick = v; }  // a pad's left stick, y up, each axis in [-1, 1]
-    bool keyDown(const std::string& key) const { return _keys.count(key) != 0; }
-    bool keyHeld(const std::string& key) const { return _held.count(key) != 0; }
+    // Most frames have no keys: then no name is hashed.
+    bool keyDown(const std::string& key) const { return !_keys.empty() && _keys.count(key) != 0; }
+    bool keyHeld(const std::string& key) const { return !_held.empty() && _held.count(key) != 0; }
     bool anyKeyHeld() const { return !_held.empty(); }
     Vec2 stick() const { return _stick; }
     // The input that the next step takes in, as it stands (a recorder reads it).
