@@ -384,7 +384,9 @@ void World::setUpdateAwake(Behaviour* b, bool awake) {
 void World::emptyUpdateSlot(UpdateSlot& slot) {
     slot.b = nullptr;
     slot.awake = false;
-    setAwakeBit(size_t(&slot - _updating.data()), false);
+    const size_t i = size_t(&slot - _updating.data());
+    setAwakeBit(i, false);
+    _slotBehaviours[i] = nullptr;
     ++_updatingHoles;
 }
 
@@ -392,8 +394,11 @@ void World::refillAwakeBits(size_t from) {
     const size_t firstWord = from / 64;
     _awakeBits.resize((_updating.size() + 63) / 64);
     std::fill(_awakeBits.begin() + std::ptrdiff_t(std::min(firstWord, _awakeBits.size())), _awakeBits.end(), 0);
-    for (size_t i = firstWord * 64; i < _updating.size(); ++i)
+    _slotBehaviours.resize(_updating.size());
+    for (size_t i = firstWord * 64; i < _updating.size(); ++i) {
+        _slotBehaviours[i] = _updating[i].b;
         if (_updating[i].awake) setAwakeBit(i, true);
+    }
 }
 
 void World::compactUpdating() {
@@ -439,7 +444,10 @@ size_t World::reshapeUpdating() {
         if (own != _updating.begin() + std::ptrdiff_t(w) && own->order == b->_order && !own->b) {
             *own = UpdateSlot{b, b->_order, !b->_asleep};
             --_updatingHoles;
-            if (size_t(own - _updating.begin()) < moved) setAwakeBit(size_t(own - _updating.begin()), own->awake);
+            if (const size_t i = size_t(own - _updating.begin()); i < moved) {
+                setAwakeBit(i, own->awake);
+                _slotBehaviours[i] = b;
+            }
             continue;
         }
         _updating.push_back(UpdateSlot{b, b->_order, !b->_asleep});
@@ -680,7 +688,8 @@ void World::step() {
             const uint64_t lowest = bits & (~bits + 1);
             passed |= lowest | (lowest - 1);
             _updateCursor = word * 64 + size_t(std::countr_zero(bits));
-            Behaviour* b = _updating[_updateCursor].b;
+            Behaviour* b = _slotBehaviours[_updateCursor];
+            assert(b == _updating[_updateCursor].b);
             if (!b) continue;
             assert(b->_objectLive == (b->gameObject()->activeInHierarchy() && !b->gameObject()->_destroyed));
             if (b->_started && b->enabled && b->_objectLive) b->Update();

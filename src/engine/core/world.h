@@ -211,11 +211,13 @@ private:
     // One bit per slot, set where the slot is awake: the pass goes from one awake slot to
     // the next without reading the sleeping ones.
     std::vector<uint64_t> _awakeBits;
+    // Beside the bits, each slot's behaviour again, packed: all the pass reads of a slot.
+    std::vector<Behaviour*> _slotBehaviours;
     void setAwakeBit(size_t slot, bool awake) {
         const uint64_t bit = uint64_t(1) << (slot % 64);
         _awakeBits[slot / 64] = awake ? _awakeBits[slot / 64] | bit : _awakeBits[slot / 64] & ~bit;
     }
-    void refillAwakeBits(size_t from);  // the bits of the slots from `from` on
+    void refillAwakeBits(size_t from);  // the bits and packed behaviours of the slots from `from` on
     void emptyUpdateSlot(UpdateSlot& slot);
     size_t reshapeUpdating();  // the first slot that moved, SIZE_MAX when none did
     // Spare buffers that the frame swaps its lists with, so that a steady frame allocates nothing.
