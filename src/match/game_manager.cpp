@@ -125,6 +125,7 @@ void GameManager::remapReferences(const engine::CloneMap& m) {
 
 void GameManager::Awake() {
     engine::World::get().setTargetFrameRate(60);
+    engine::World::addDrawHook(&GameManager::WriteNameLabels);
     instance = this;
     gameState = GameState::MainMenu;
     registerOperation("HideSkull", [this] { HideSkull(); });
@@ -146,6 +147,7 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     RewardedPlacements::ClearOwner(6, this);
     _internetRequest.release();
+    _nameLabels.clear();
     if (instance == this) instance = nullptr;
 }
 
@@ -211,10 +213,15 @@ void GameManager::SetPlayers() {
         if (!p->head) continue;
         if (p->head->Transform) p->head->Transform->setRotation(p->ForwardAngle);
         if (p->nameTxt) {
+            // Taken now: the contact pass may cut the snake, and a respawn hands its label on.
             engine::Vec3 h = p->head->Position();
-            p->nameTxt->transform().setPosition({h.x, h.y + p->bodySize * 0.5f + 0.5f, h.z});
+            _nameLabels.place(p->nameTxt, {h.x, h.y + p->bodySize * 0.5f + 0.5f, h.z});
         }
     }
+}
+
+void GameManager::WriteNameLabels() {
+    if (instance) instance->_nameLabels.write();
 }
 
 Player* GameManager::GetPlayerWithID(int id) const {

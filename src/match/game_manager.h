@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/net/web.h"
 #include "match/game_mode.h"
+#include "match/name_labels.h"
 
 namespace engine {
 class Camera;
@@ -102,6 +103,8 @@ public:
     Player* GetPlayerWithID(int id) const;
     void CameraUpdate();
     void SetPlayers();
+    // Writes the name labels' places into their objects: before a drawing, or a reader's look.
+    static void WriteNameLabels();
     engine::Sequence CheckInternet(std::function<void(bool)> action);
     void ReloadScene();
     static void LogList(const std::vector<Player*>& list);
@@ -191,4 +194,5 @@ private:
     void KeepRoomFor(size_t snakes);
     size_t _roomFor = 0;
     engine::RequestHandle _internetRequest;
+    NameLabels _nameLabels;  // where SetPlayers put the labels, until a drawing
 };

@@ -118,6 +118,7 @@ TEST(MatchFlow, NameLabelsFloatOverBotsAndThePlayersOwnIsEmpty) {
     m.step(2);
     m.startQuickMatch();
     m.step(20);
+    engine::World::prepareDraw();  // the labels' objects are written for a drawing
     for (Player* p : m.gm().allPlayers) {
         ASSERT_NE(p->nameTxt, nullptr);
         engine::Vec3 h = p->head->Position();

@@ -1,0 +1,36 @@
+#pragma once
+// Where the name labels over the snakes stand. A label's scene object is written only when a
+// frame is drawn (or a reader asks), from the last place the match gave it: a headless match
+// never touches the label objects.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Component;
+}
+
+class NameLabels {
+public:
+    // The object of `label` stands at `position` (world space) from now on.
+    void place(const engine::Component* label, engine::Vec3 position);
+    // Writes every place not yet written into its label's object.
+    void write();
+    // Forgets every label, written or not (their objects are going).
+    void clear();
+    bool pending() const { return _pendingCount != 0; }
+
+private:
+    struct Label {
+        const engine::Component* label;
+        engine::Vec3 position;
+        bool pending;
+    };
+    std::vector<Label> _labels;   // one per label ever placed, in the order first placed
+    std::vector<uint32_t> _slots;  // open addressing by label: index + 1 into _labels, 0 free
+    size_t _pendingCount = 0;
+    unsigned _shift = 64;  // 64 - log2 of the slots
+    size_t slotOf(const engine::Component* label) const;
+    void grow();
+};
