@@ -4,7 +4,12 @@
 #include "arena/head_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -151,17 +156,43 @@ bool EnemyControl::FindNearestEnemy(EnemyInfo& out) const {
         // The heads side by side: a snake itself is read only when its head is in reach.
         const uint32_t* row = rows->data();
         const HeadTable::Slot* slots = &table.slot(HeadTable::kNone);
+        const size_t n = rows->size();
         float reach = look.reach;
-        for (size_t i = 0, n = rows->size(); i < n; ++i) {
-            const Vec3& theirs = slots[row[i]].pose.position;
-            const float d2 = SquaredGap(me, theirs);
-            if (d2 > reach) [[likely]]
-                continue;
+        auto visit = [&](size_t i, float d2) {
+            if (d2 > reach || row[i] == HeadTable::kNone) return;
             const Player* other = list[i];
-            if (row[i] == HeadTable::kNone || other->playerID == playerID) continue;
-            Consider(look, *other, theirs, d2, out);
+            if (other->playerID == playerID) return;
+            Consider(look, *other, slots[row[i]].pose.position, d2, out);
             reach = look.reach;
+        };
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Four heads at a time, each lane the same operations as one head alone.
+        const __m128 mx = _mm_set1_ps(me.x), my = _mm_set1_ps(me.y), mz = _mm_set1_ps(me.z);
+        for (; i + 4 <= n; i += 4) {
+            // x, y, z and the scale of each pose, turned into x, y and z of the four.
+            static_assert(offsetof(PartPose, position) == 0 && sizeof(PartPose) >= 4 * sizeof(float));
+            __m128 a = _mm_loadu_ps(&slots[row[i]].pose.position.x);
+            __m128 b = _mm_loadu_ps(&slots[row[i + 1]].pose.position.x);
+            __m128 c = _mm_loadu_ps(&slots[row[i + 2]].pose.position.x);
+            __m128 d = _mm_loadu_ps(&slots[row[i + 3]].pose.position.x);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            const __m128 gx = _mm_sub_ps(mx, a);
+            const __m128 gy = _mm_sub_ps(my, b);
+            const __m128 gz = _mm_sub_ps(mz, c);
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy)), _mm_mul_ps(gz, gz));
+            int inReach = ~_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(reach))) & 0xF;
+            if (!inReach) [[likely]]
+                continue;
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, d2);
+            for (; inReach; inReach &= inReach - 1) {
+                const int k = std::countr_zero(unsigned(inReach));
+                visit(i + size_t(k), lanes[k]);
+            }
         }
+#endif
+        for (; i < n; ++i) visit(i, SquaredGap(me, slots[row[i]].pose.position));
         return look.found;
     }
     for (const Player* other : list) {

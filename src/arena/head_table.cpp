@@ -76,34 +76,38 @@ uint32_t HeadTable::rowOf(const Player* p, bool& bound) const {
 
 const std::vector<uint32_t>* HeadTable::rowsOf(const std::vector<Player*>& list) {
     const size_t n = list.size();
-    if (_rowsAt == _changes && n == _listed.size() &&
-        (n == 0 || std::memcmp(list.data(), _listed.data(), n * sizeof(Player*)) == 0))
+    const size_t old = _listed.size();
+    if (_rowsAt == _changes && n == old && (n == 0 || std::memcmp(list.data(), _listed.data(), n * sizeof(Player*)) == 0))
         return _allBound ? &_rows : nullptr;
 
-    _newRows.clear();
-    _newBindings.clear();
+    // An old row still holds while its slot is bound as it was when the row was read.
+    const bool bindingsMoved = _rowsAt != _changes;
+    auto holds = [&](size_t k) {
+        const uint32_t r = _rows[k];
+        return r != kNone && (!bindingsMoved || _slots[r].binding == _rowBindings[k]);
+    };
+    _newRows.resize(n);
+    _newBindings.resize(n);
     bool allBound = true;
-    const size_t old = _listed.size();
-    size_t next = 0;  // the first entry of the last list not yet met again
+    size_t j = 0;  // the first entry of the old list not yet met again
     for (size_t i = 0; i < n; ++i) {
         const Player* p = list[i];
-        bool known = false;
-        uint32_t row = kNone;
-        for (size_t k = next; k < old && k < next + kLookAhead; ++k) {
-            if (_listed[k] != p) continue;
-            // Still bound as it was when the row was read from this snake.
-            row = _rows[k];
-            known = row != kNone && _slots[row].binding == _rowBindings[k];
-            next = k + 1;
-            break;
+        // Snakes that left the list before this one (a few at most) are stepped over.
+        size_t k = j;
+        while (k < old && k < j + kLookAhead && _listed[k] != p) ++k;
+        if (k < old && _listed[k] == p) {
+            j = k + 1;
+            if (holds(k)) {
+                _newRows[i] = _rows[k];
+                _newBindings[i] = _rowBindings[k];
+                continue;
+            }
         }
-        if (!known) {
-            bool bound;
-            row = rowOf(p, bound);
-            allBound = allBound && bound;
-        }
-        _newRows.push_back(row);
-        _newBindings.push_back(_slots[row].binding);
+        bool bound;
+        const uint32_t row = rowOf(p, bound);
+        allBound = allBound && bound;
+        _newRows[i] = row;
+        _newBindings[i] = _slots[row].binding;
     }
     _rows.swap(_newRows);
     _rowBindings.swap(_newBindings);
