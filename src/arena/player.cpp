@@ -48,18 +48,19 @@ struct Leftovers {
     std::vector<BodyPart*> records;  // the free ones, with room for every record made
     size_t made = 0;
     SpareRooms<Room> rooms{64};
+    // Every part but a head holds one of the body-part pool's objects, so the records in use
+    // stay below the pool's objects plus a head per snake: once that many could be in use, make
+    // them, and a quarter more. A snake that is made counts the pool's size at the start; a
+    // record that runs out counts the objects the pool has made since.
+    void keepRecords(bool sinceStart) {
+        const poolManager* pool = poolManager::instance;
+        const size_t objects = !pool ? 0 : sinceStart ? pool->bodyParts.size() : size_t(std::max(pool->bodyPartPoolSize, 0));
+        const size_t bound = AllSnakes().size() + objects;
+        if (made < bound) addRecords(bound + bound / 4 - made);
+    }
     BodyPart* takeRecord() {
-        if (records.empty()) {
-            // Every part but a head holds one of the body-part pool's objects, so the records
-            // in use stay below the pool's objects plus a head per snake: make that many, and
-            // a quarter more, whenever they run out.
-            size_t want = made + kBlock;
-            if (poolManager::instance) {
-                const size_t bound = poolManager::instance->bodyParts.size() + AllSnakes().size();
-                want = std::max(want, bound + bound / 4);
-            }
-            addRecords(want - made);
-        }
+        if (records.empty()) keepRecords(true);
+        if (records.empty()) addRecords(kBlock);  // parts without pooled objects (tests)
         BodyPart* r = records.back();
         records.pop_back();
         *r = BodyPart();
@@ -95,9 +96,11 @@ Player::Player() {
     _listIndex = all.size();
     all.push_back(this);
     // The snakes of a match are made when it starts (a dead bot's successor is made in its
-    // place): the larger rooms that some of them may grow into during play are taken now.
+    // place): the larger rooms that some of them may grow into during play, and the records
+    // of their parts, are taken now.
     for (int c = 1; c <= 2; ++c) rooms.keep(c, rooms.LadderCount(all.size(), c), MakeRoom);
     PathZelkara::KeepSpareRings(all.size());
+    Left().keepRecords(false);
 }
 
 Player::~Player() {
