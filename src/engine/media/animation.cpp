@@ -69,13 +69,22 @@ void Animation::Update() {
     apply();
 }
 
+// The tracks are written in any order: each goes to its own field. A turn alone (the horns)
+// takes the short way; the other tracks are looked at apart.
 void Animation::apply() {
+    const AnimationClip& c = *clip;
     Transform& tr = transform();
-    if (!clip->position.empty()) tr.setLocalPosition(AnimationClip::sample(clip->position, _t));
-    if (!clip->scale.empty()) tr.setLocalScale(AnimationClip::sample(clip->scale, _t));
-    if (!clip->rotation.empty()) tr.setLocalRotation(AnimationClip::sample(clip->rotation, _t));
-    if (!clip->color.empty())
-        if (auto* sr = spriteRenderer()) sr->color = AnimationClip::sample(clip->color, _t);
+    if (!c.rotation.empty())
+        tr.setLocalRotation(sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); }));
+    if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves(tr);
+}
+
+void Animation::applyMoves(Transform& tr) {
+    const AnimationClip& c = *clip;
+    if (!c.position.empty()) tr.setLocalPosition(AnimationClip::sample(c.position, _t));
+    if (!c.scale.empty()) tr.setLocalScale(AnimationClip::sample(c.scale, _t));
+    if (!c.color.empty())
+        if (auto* sr = spriteRenderer()) sr->color = AnimationClip::sample(c.color, _t);
 }
 
 }  // namespace engine

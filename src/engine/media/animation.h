@@ -48,6 +48,7 @@ public:
 
 private:
     void apply();
+    [[gnu::noinline]] void applyMoves(Transform& tr);  // position, scale and colour
     bool _playing = false;
     float _t = 0;
 };
