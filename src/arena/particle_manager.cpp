@@ -33,7 +33,7 @@ void ParticleManager::KeepRoomFor(size_t snakes) {
     // A kill effect is always a new object; its burst is the largest block it takes.
     const auto* burst = killTemplate ? killTemplate->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
     if (burst && burst->burstCount > 0)
-        engine::object_memory::reserve(sizeof(engine::ParticleSystem::Particle) * size_t(burst->burstCount), snakes);
+        engine::object_memory::reserve(engine::ParticleSystem::burstBytes(burst->burstCount), snakes);
 }
 
 void ParticleManager::remapReferences(const engine::CloneMap& m) {

@@ -125,7 +125,7 @@ TEST_F(ArenaPool, RoomKeptForARosterServesItsEffectsInFlightWithoutNewMemory) {
     const size_t snakes = 60, eats = 8 * snakes;
     fx->KeepRoomFor(snakes);
     const size_t frameBytes = engine::Sequence::promise_type::lastFrameBytes();
-    const size_t burstBytes = sizeof(engine::ParticleSystem::Particle) * 30;
+    const size_t burstBytes = engine::ParticleSystem::burstBytes(30);
     const size_t frames = engine::block_pool::freeBlocks(frameBytes);
     const size_t bursts = engine::object_memory::freeBlocks(burstBytes);
     for (size_t i = 0; i < eats; ++i) fx->PlayParticle({float(i % 90) + 1, 10, 0});

@@ -97,14 +97,14 @@ TEST(ObjectMemory, ObjectsMadeAgainReuseTheMemoryOfDestroyedOnes) {
     for (GameObject* o : makeAll()) world.destroy(o);
     world.step();
     const std::size_t freeObjects = om::freeBlocks(sizeof(GameObject));
-    const std::size_t freeBursts = om::freeBlocks(40 * sizeof(ParticleSystem::Particle));
+    const std::size_t freeBursts = om::freeBlocks(ParticleSystem::burstBytes(40));
     std::vector<GameObject*> again = makeAll();
     EXPECT_EQ(om::freeBlocks(sizeof(GameObject)), freeObjects - 600);  // the copies and their children
-    EXPECT_LE(om::freeBlocks(40 * sizeof(ParticleSystem::Particle)), freeBursts - 300);
+    EXPECT_LE(om::freeBlocks(ParticleSystem::burstBytes(40)), freeBursts - 300);
     ASSERT_EQ(again.size(), 300u);
     auto* copy = again.back()->GetComponent<ParticleSystem>();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->particles().size(), 40u);  // each a whole object that plays
+    EXPECT_EQ(copy->particleCount(), 40u);  // each a whole object that plays
     EXPECT_EQ(again.back()->children().size(), 1u);
     EXPECT_EQ(again.back()->transform.position().x, 299.0f);
 }

@@ -251,7 +251,8 @@ void SceneRenderer::drawParticles(const ParticleSystem& ps, Vec3 camPos, float p
         if (!_circle && !_surface) return;
         use(_circle, &_circleImage);
     }
-    for (const auto& p : ps.particles()) {
+    for (size_t i = 0; i < ps.particleCount(); ++i) {
+        const ParticleSystem::Particle p = ps.particle(i);
         float hh = p.size * 0.5f * ppu, hw = hh * aspect;
         float cx = w * 0.5f + (p.position.x - camPos.x) * ppu, cy = h * 0.5f - (p.position.y - camPos.y) * ppu;
         if (cx + hw < 0 || cx - hw > w || cy + hh < 0 || cy - hh > h) continue;
