@@ -73,6 +73,7 @@ void World::reserveRoom(size_t roots, size_t behaviours) {
     _behaviours.reserve(slots);
     _behaviourOrders.reserve(slots);
     _updating.reserve(slots);
+    _slotBehaviours.reserve(slots);
     _mergeSpare.reserve(slots);
     _awakeBits.reserve((slots + 63) / 64);
 }
