@@ -147,6 +147,16 @@ private:
     GameObject* _gameObject = nullptr;
 };
 
+// A component as a T, or null: dynamic_cast, except that for a final class it is a test of
+// the exact type, which walks no class tree.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 // Gives a component its clone() from its copy constructor.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
@@ -202,7 +212,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -216,7 +226,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         for (auto& ch : _children)
             if (includeInactive || ch->activeSelf()) ch->GetComponentsInChildren<T>(out, includeInactive);
     }

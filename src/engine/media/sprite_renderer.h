@@ -7,7 +7,7 @@
 namespace engine {
 
 // Draws a sprite at its object's transform; lower sorting orders are drawn first.
-class SpriteRenderer : public ComponentOf<SpriteRenderer> {
+class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
 public:
     SpriteRef sprite;
     Color color = Color::white();

@@ -18,7 +18,7 @@ struct Rect {
 
 enum class RenderMode { ScreenSpace, WorldSpace };
 
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
 public:
     RenderMode renderMode = RenderMode::ScreenSpace;
     int sortingOrder = 0;  // canvases draw in this order, over the world
@@ -43,7 +43,7 @@ public:
     static const std::vector<Canvas*>& all();  // in sortingOrder, then creation order
 };
 
-class RectTransform : public ComponentOf<RectTransform> {
+class RectTransform final : public ComponentOf<RectTransform> {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
