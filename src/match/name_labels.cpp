@@ -7,8 +7,7 @@
 
 size_t NameLabels::slotOf(const engine::Component* label) const {
     const size_t mask = _slots.size() - 1;
-    // The product's high bits: labels lie a fixed stride apart, so its low bits barely vary.
-    size_t i = size_t((uint64_t(uintptr_t(label)) * 0x9E3779B97F4A7C15ull) >> _shift);
+    size_t i = home(label);
     while (_slots[i] != 0 && _labels[_slots[i] - 1].label != label) i = (i + 1) & mask;
     return i;
 }
@@ -19,19 +18,11 @@ void NameLabels::grow() {
     for (size_t k = 0; k < _labels.size(); ++k) _slots[slotOf(_labels[k].label)] = uint32_t(k + 1);
 }
 
-void NameLabels::place(const engine::Component* label, engine::Vec3 position) {
+void NameLabels::add(const engine::Component* label, engine::Vec3 position) {
     if (2 * (_labels.size() + 1) > _slots.size()) grow();
-    const size_t s = slotOf(label);
-    if (_slots[s] == 0) {
-        _labels.push_back({label, position, false});
-        _slots[s] = uint32_t(_labels.size());
-    }
-    Label& l = _labels[_slots[s] - 1];
-    l.position = position;
-    if (!l.pending) {
-        l.pending = true;
-        ++_pendingCount;
-    }
+    _labels.push_back({label, position, true});
+    ++_pendingCount;
+    _slots[slotOf(label)] = uint32_t(_labels.size());
 }
 
 void NameLabels::write() {
