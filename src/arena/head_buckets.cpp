@@ -14,6 +14,12 @@ void HeadBuckets::build(const std::vector<Player*>& players, float extent) {
     _side = std::max(1, int(extent / kCell) + 3);
     _inner = float(_side - 2);
     const size_t buckets = size_t(_side) * size_t(_side);
+    // Room for a crowded arena at once, so a growing roster does not move these between
+    // the snakes' own allocations.
+    const size_t room = std::max(players.size(), kRoom);
+    for (auto* v : {&_hx, &_hy, &_x, &_y}) v->reserve(room);
+    _who.reserve(room);
+    _hb.reserve(room);
     _who.resize(players.size());
     _hx.resize(players.size());
     _hy.resize(players.size());

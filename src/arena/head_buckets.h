@@ -52,6 +52,7 @@ public:
 private:
     static constexpr float kCell = 8.0f;
     static constexpr size_t kMaxPatch = 8;  // heads gone or come; more are built afresh
+    static constexpr size_t kRoom = 256;    // heads there is room for from the first build
     static bool within6(float x, float y, engine::Vec2 c) {
         const float dx = x - c.x, dy = y - c.y;
         return dx * dx + dy * dy < 36.0f;
