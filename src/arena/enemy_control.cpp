@@ -1,15 +1,9 @@
 #include "arena/enemy_control.h"
 
 #include "arena/arena_links.h"
-#include "arena/head_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -108,101 +102,33 @@ void EnemyControl::MakeMoveDecision() {
     inputVectorForMove = _lastWander(randomPoint, [](Vec3 v) { return v.normalized(); });
 }
 
-namespace {
-
-// One look's state: the best so far and the squared distance beyond which a head cannot
-// round below it (best * sqrt(1.001)), so the square root is taken only for heads that may
-// be nearer.
-struct Look {
-    Vec3 me, myDir;
-    float best = 10.0f;
-    float reach = 10.0f * 10.0f * 1.001f;
-    bool found = false;
-};
-
-float SquaredGap(Vec3 me, const Vec3& theirs) {
-    const Vec3 gap = me - theirs;
-    return gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
-}
-
-// Keeps the other snake when its head is strictly nearer than the best so far.
-[[gnu::noinline]] void Consider(Look& look, const Player& other, Vec3 theirs, float d2, EnemyInfo& out) {
-    const float d = std::sqrt(d2);  // engine::distance(me, theirs)
-    if (!(d < look.best)) return;
-    look.best = d;
-    look.reach = look.best * look.best * 1.001f;
-    look.found = true;
-    const Vec3 theirDir = other.direction();
-    out.angle = AngleBetween(look.myDir, theirDir);
-    out.distance = d;
-    out.enemyPosition = theirs.xy();
-    out.scale = other.head->Scale();
-    const Vec3 ahead = theirs + theirDir.normalized();
-    out.isApproaching = engine::distance(ahead, look.me) < d;
-}
-
-}  // namespace
-
 bool EnemyControl::FindNearestEnemy(EnemyInfo& out) const {
     if (!GameManager::instance || !head) return false;
-    const std::vector<Player*>& list = GameManager::instance->allPlayers;
-    Look look;
-    look.me = head->Position();
-    look.myDir = _direction;
-    const Vec3 me = look.me;
-
-    HeadTable& table = HeadTable::get();
-    if (const std::vector<uint32_t>* rows = table.rowsOf(list)) {
-        // The heads side by side: a snake itself is read only when its head is in reach.
-        const uint32_t* row = rows->data();
-        const HeadTable::Slot* slots = &table.slot(HeadTable::kNone);
-        const size_t n = rows->size();
-        float reach = look.reach;
-        auto visit = [&](size_t i, float d2) {
-            if (d2 > reach || row[i] == HeadTable::kNone) return;
-            const Player* other = list[i];
-            if (other->playerID == playerID) return;
-            Consider(look, *other, slots[row[i]].pose.position, d2, out);
-            reach = look.reach;
-        };
-        size_t i = 0;
-#if defined(__SSE2__)
-        // Four heads at a time, each lane the same operations as one head alone.
-        const __m128 mx = _mm_set1_ps(me.x), my = _mm_set1_ps(me.y), mz = _mm_set1_ps(me.z);
-        for (; i + 4 <= n; i += 4) {
-            // x, y, z and the scale of each pose, turned into x, y and z of the four.
-            static_assert(offsetof(PartPose, position) == 0 && sizeof(PartPose) >= 4 * sizeof(float));
-            __m128 a = _mm_loadu_ps(&slots[row[i]].pose.position.x);
-            __m128 b = _mm_loadu_ps(&slots[row[i + 1]].pose.position.x);
-            __m128 c = _mm_loadu_ps(&slots[row[i + 2]].pose.position.x);
-            __m128 d = _mm_loadu_ps(&slots[row[i + 3]].pose.position.x);
-            _MM_TRANSPOSE4_PS(a, b, c, d);
-            const __m128 gx = _mm_sub_ps(mx, a);
-            const __m128 gy = _mm_sub_ps(my, b);
-            const __m128 gz = _mm_sub_ps(mz, c);
-            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(gx, gx), _mm_mul_ps(gy, gy)), _mm_mul_ps(gz, gz));
-            int inReach = ~_mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_set1_ps(reach))) & 0xF;
-            if (!inReach) [[likely]]
-                continue;
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, d2);
-            for (; inReach; inReach &= inReach - 1) {
-                const int k = std::countr_zero(unsigned(inReach));
-                visit(i + size_t(k), lanes[k]);
-            }
-        }
-#endif
-        for (; i < n; ++i) visit(i, SquaredGap(me, slots[row[i]].pose.position));
-        return look.found;
-    }
-    for (const Player* other : list) {
+    const Vec3 me = head->Position();
+    const Vec3 myDir = _direction;
+    float best = 10.0f;
+    bool found = false;
+    for (Player* other : GameManager::instance->allPlayers) {
         if (!other || other->playerID == playerID || !other->head) continue;
-        const Vec3 theirs = other->head->Position();
-        const float d2 = SquaredGap(me, theirs);
-        if (d2 > look.reach) continue;
-        Consider(look, *other, theirs, d2, out);
+        Vec3 theirs = other->head->Position();
+        // The square root only for snakes that may be nearer: beyond best * sqrt(1.001) it
+        // cannot round below best.
+        const Vec3 gap = me - theirs;
+        const float d2 = gap.x * gap.x + gap.y * gap.y + gap.z * gap.z;
+        if (d2 > best * best * 1.001f) continue;
+        float d = std::sqrt(d2);  // engine::distance(me, theirs)
+        if (!(d < best)) continue;
+        best = d;
+        found = true;
+        Vec3 theirDir = other->direction();
+        out.angle = AngleBetween(myDir, theirDir);
+        out.distance = d;
+        out.enemyPosition = theirs.xy();
+        out.scale = other->head->Scale();
+        Vec3 ahead = theirs + theirDir.normalized();
+        out.isApproaching = engine::distance(ahead, me) < d;
     }
-    return look.found;
+    return found;
 }
 
 void EnemyControl::MakeAttackDecision() {

@@ -8,7 +8,6 @@
 #include "arena/arena_links.h"
 #include "arena/collision_system.h"
 #include "arena/fast_math.h"
-#include "arena/head_table.h"
 #include "arena/particle_manager.h"
 #include "arena/pool_manager.h"
 #include "arena/spare_rooms.h"
@@ -109,10 +108,7 @@ Player::~Player() {
     DetachParts(0);
     for (GameObj* part : bodyParts)
         if (part != head && part != _ownHead) left.records.push_back(static_cast<BodyPart*>(part));
-    if (_ownHead) {  // a head set from outside is not ours
-        HeadTable::get().unbind(*_ownHead);
-        left.records.push_back(_ownHead);
-    }
+    if (_ownHead) left.records.push_back(_ownHead);  // a head set from outside is not ours
     bodyParts.clear();
     const size_t room = RoomCapacity();
     left.rooms.give({std::move(bodyParts), std::move(_poses)}, room);
@@ -201,13 +197,9 @@ void Player::ReleasePart(GameObj* part) {
 }
 
 BodyPart* Player::SetHead(engine::GameObject* headObject) {
-    if (_ownHead) {
-        HeadTable::get().unbind(*_ownHead);
-        if (std::find(bodyParts.begin(), bodyParts.end(), _ownHead) == bodyParts.end())
-            Left().records.push_back(_ownHead);  // a head set again before MyStart
-    }
+    if (_ownHead && std::find(bodyParts.begin(), bodyParts.end(), _ownHead) == bodyParts.end())
+        Left().records.push_back(_ownHead);  // a head set again before MyStart
     head = _ownHead = NewPart(headObject, headObject ? headObject->transform.position() : engine::Vec3{});
-    HeadTable::get().bind(*head);
     return head;
 }
 

@@ -46,7 +46,7 @@ public:
     EnemyAIState aistate = EnemyAIState::ArkadanTakipEdiyor;
     engine::Vec3 _direction{1, 0, 0};
     engine::Vec3 tempDirection{1, 0, 0};
-    BodyPart* head = nullptr;         // set with SetHead before MyStart (its pose is kept in the HeadTable)
+    BodyPart* head = nullptr;         // set with SetHead before MyStart
     std::vector<GameObj*> bodyParts;  // head first, tail last
     PathZelkara currentPath;
     float length = 0;

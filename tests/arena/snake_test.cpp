@@ -461,9 +461,9 @@ TEST_F(ArenaSnake, PartsKeepTheirValuesWhenTheirSlotsMove) {
         for (const Was& w : was) {
             const auto at = std::find(b->bodyParts.begin(), b->bodyParts.end(), w.part);
             const bool kept = at != b->bodyParts.end();
-            // Off the snake (or at its front) a part keeps the values itself, so nothing the
-            // snake does later can reach them; the head keeps them in the head table.
-            EXPECT_EQ(w.part->posedHere(), w.part != b->head && (!kept || at == b->bodyParts.begin()));
+            // Off the snake (or its head) a part keeps the values itself, so nothing the snake
+            // does later can reach them.
+            EXPECT_EQ(w.part->posedHere(), !kept || at == b->bodyParts.begin());
             EXPECT_EQ(w.part->Position(), w.pose.position);
             if (!(c.resizes && kept)) {
                 EXPECT_EQ(w.part->Scale(), w.pose.scale);
