@@ -91,12 +91,12 @@ void MeasureFrames(benchmark::State& state, float playSeconds) {
     run.playAlive(int(playSeconds * 60));
     state.counters["snakesAtStart"] = run.snakes();
     state.counters["lengthAtStart"] = run.meanLength();
-    const long long before = allocationCount();
+    AllocationWindow allocs("BM_BattleRoyaleFrame");
     for (auto _ : state) {
         run.keepPlayerAlive();
         run.world.step();
     }
-    state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
+    ReportFrameAllocations(state, allocs);
     state.counters["snakesAtEnd"] = run.snakes();
     state.counters["maxSizeBR"] = Params::maxSizeBR;
 }
@@ -125,7 +125,7 @@ void BM_BattleRoyaleSteadyAllocations(benchmark::State& state) {
         allocations += allocationCount() - before;
         frames += 60 * 60;
     }
-    window.close();
+    RequireNoAllocations(state, window);
     state.counters["allocsPerFrame"] = double(allocations) / double(frames);
     state.counters["allocations"] = double(allocations);
     state.counters["snakesAtStart"] = snakesAtStart;

@@ -94,7 +94,7 @@ void BM_QuickMatchFrame20Bots(benchmark::State& state) {
     BattleTimer::isStart = false;  // stay before the boss battle while measuring
     AllocationWindow allocs("BM_QuickMatchFrame20Bots");
     for (auto _ : state) m.frame();
-    state.counters["allocsPerFrame"] = double(allocs.close()) / double(state.iterations());
+    ReportFrameAllocations(state, allocs);
     state.counters["snakes"] = double(GameManager::instance->allPlayers.size());
 
     state.counters["behaviours"] = double(m.world.behaviourCount());
@@ -121,7 +121,7 @@ void BM_BattleRoyaleFrame50LongBots(benchmark::State& state) {
     state.counters["botsAtStart"] = double(botCount(*gm));
     AllocationWindow allocs("BM_BattleRoyaleFrame50LongBots");
     for (auto _ : state) m.frame();
-    state.counters["allocsPerFrame"] = double(allocs.close()) / double(state.iterations());
+    ReportFrameAllocations(state, allocs);
     state.counters["lengthAtEnd"] = meanBotLength(*gm);
     state.counters["botsAtEnd"] = double(botCount(*gm));
     state.counters["bound"] = Params::maxSizeBR;
@@ -146,7 +146,7 @@ void BM_QuickMatchFrameBots(benchmark::State& state) {
         m.frame();
         snakeFrames += double(gm->allPlayers.size());
     }
-    state.counters["allocsPerFrame"] = double(allocs.close()) / double(state.iterations());
+    ReportFrameAllocations(state, allocs);
     state.counters["snakes"] = double(gm->allPlayers.size());
     state.counters["perSnake"] = benchmark::Counter(snakeFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -177,7 +177,7 @@ void BM_QuickMatchSteadyAllocations(benchmark::State& state) {
         allocations += allocationCount() - before;
         frames += 60 * 60;
     }
-    window.close();
+    RequireNoAllocations(state, window);
     state.counters["allocsPerFrame"] = double(allocations) / double(frames);
     state.counters["allocations"] = double(allocations);
     state.counters["botsSpawned"] = double(Items::IDs - firstID);

@@ -29,11 +29,23 @@ void ParticleManager::reserveInFlight(size_t effects) {
 }
 
 void ParticleManager::KeepRoomFor(size_t snakes) {
-    reserveInFlight(std::max(kRoom, kInFlightPerSnake * snakes) + snakes);
-    // A kill effect is always a new object; its burst is the largest block it takes.
-    const auto* burst = killTemplate ? killTemplate->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
-    if (burst && burst->burstCount > 0)
-        engine::object_memory::reserve(engine::ParticleSystem::burstBytes(burst->burstCount), snakes);
+    const size_t eats = std::max(kRoom, kInFlightPerSnake * snakes);
+    reserveInFlight(eats + snakes);
+    // An eat effect is made at a new peak of them in flight, a kill effect at every kill: room
+    // for the objects of such a peak and of a kill per snake, with their bursts.
+    engine::CopyRoom room;
+    auto add = [&room](const engine::GameObject* tmpl, size_t copies) {
+        if (!tmpl) return;
+        room.add(*tmpl, copies);
+        const auto* burst = tmpl->GetComponentInChildren<engine::ParticleSystem>(true);
+        if (burst && burst->burstCount > 0)
+            room.add(engine::ParticleSystem::burstBytes(burst->burstCount), copies);
+    };
+    const size_t made = kInFlightPerSnake * snakes + snakes;
+    add(particleTemplate, kInFlightPerSnake * snakes);
+    add(killTemplate, snakes);
+    room.reserve();
+    engine::ParticleSystem::reserveAll(engine::ParticleSystem::all().size() + made);
 }
 
 void ParticleManager::remapReferences(const engine::CloneMap& m) {

@@ -109,6 +109,39 @@ TEST(ObjectMemory, ObjectsMadeAgainReuseTheMemoryOfDestroyedOnes) {
     EXPECT_EQ(again.back()->transform.position().x, 299.0f);
 }
 
+// Room taken for copies of a tree before they are made: making them cuts no memory, so once
+// they are gone every list holds exactly the free blocks it held before.
+TEST(ObjectMemory, CopiesWithinTheRoomTakenForThemCutNoNewMemory) {
+    World world;
+    GameObject* tmpl = world.createTemplate("Effect");
+    tmpl->AddComponent<SpriteRenderer>();
+    tmpl->AddComponent<ParticleSystem>()->burstCount = 45;
+    GameObject* child = world.createObject("Child", &tmpl->transform);
+    child->AddComponent<SpriteRenderer>();
+    child->AddComponent<SpriteRenderer>();
+    child->AddComponent<SpriteRenderer>();
+    world.createObject("Grandchild", &child->transform)->AddComponent<SpriteRenderer>();
+    world.createObject("Second", &tmpl->transform);
+    const std::size_t copies = 500;
+    world.reserveRoom(world.roots().size() + copies, world.behaviourCount() + copies);
+    CopyRoom room;
+    room.add(*tmpl, copies);
+    room.add(ParticleSystem::burstBytes(45), copies);  // the burst each copy takes as it wakes
+    room.reserve();
+    auto freeLists = [] {
+        std::vector<std::size_t> free;
+        for (std::size_t c = 0; c < SixteenByteSizes::kClasses; ++c) free.push_back(om::freeBlocks(SixteenByteSizes::bytesOf(c)));
+        return free;
+    };
+    const std::vector<std::size_t> before = freeLists();
+    std::vector<GameObject*> made;
+    for (std::size_t i = 0; i < copies; ++i) made.push_back(world.instantiate(*tmpl, Vec3{float(i % 90), 5, 0}));
+    EXPECT_NE(freeLists(), before);
+    ASSERT_EQ(made.back()->GetComponent<ParticleSystem>()->particleCount(), 45u);
+    for (GameObject* o : made) world.destroyImmediate(o);
+    EXPECT_EQ(freeLists(), before);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer still sees a freed block, and a write past the end of a live one, in both pools.
 template <class Pool>

@@ -233,4 +233,31 @@ std::string GameObject::path() const {
     return _parent->path() + "/" + name;
 }
 
+// ---------------------------------------------------------------- CopyRoom
+
+void CopyRoom::add(std::size_t bytes, std::size_t blocks) {
+    if (bytes > 0 && bytes <= object_memory::kMaxBytes) _blocks[SixteenByteSizes::classOf(bytes)] += blocks;
+}
+
+void CopyRoom::addList(std::size_t items, std::size_t itemBytes, std::size_t copies) {
+    if (items == 0) return;
+    // Filled one by one: the room doubles from one item, each smaller block given back at once.
+    std::size_t capacity = 1;
+    for (; capacity < items; capacity *= 2) add(capacity * itemBytes, 1);
+    add(capacity * itemBytes, copies);
+}
+
+void CopyRoom::add(const GameObject& original, std::size_t copies) {
+    add(sizeof(GameObject), copies);
+    for (const auto& c : original.components()) add(c->objectBytes(), copies);
+    addList(original.components().size(), sizeof(std::unique_ptr<Component>), copies);
+    addList(original.children().size(), sizeof(std::unique_ptr<GameObject>), copies);
+    for (const auto& child : original.children()) add(*child, copies);
+}
+
+void CopyRoom::reserve() const {
+    for (std::size_t c = 0; c < _blocks.size(); ++c)
+        if (_blocks[c]) object_memory::reserve(SixteenByteSizes::bytesOf(c), _blocks[c]);
+}
+
 }  // namespace engine

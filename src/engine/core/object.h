@@ -141,6 +141,8 @@ public:
     virtual void onAttached() {}
     virtual void onDetached() {}
     virtual bool isBehaviour() const { return false; }
+    // The bytes a copy of it takes from object memory (0 when not known).
+    virtual std::size_t objectBytes() const { return 0; }
 
 private:
     friend class GameObject;
@@ -167,6 +169,7 @@ public:
     }
     // A type derived further makes its own copies.
     bool recopyable() const override { return typeid(*this) == typeid(Derived); }
+    std::size_t objectBytes() const override { return recopyable() ? sizeof(Derived) : 0; }
     void recopy(const Component& original) override {
         auto* self = static_cast<Derived*>(this);
         std::destroy_at(self);
@@ -266,6 +269,20 @@ private:
 };
 
 inline Transform& Component::transform() const { return _gameObject->transform; }
+
+// The object-memory blocks that copies of trees keep while they live (their objects, the
+// components whose size is known, their lists), added up by block class and then reserved:
+// copies made later, within the room, take blocks that wait already.
+class CopyRoom {
+public:
+    void add(const GameObject& original, std::size_t copies);
+    void add(std::size_t bytes, std::size_t blocks);  // anything else the copies keep
+    void reserve() const;
+
+private:
+    void addList(std::size_t items, std::size_t itemBytes, std::size_t copies);
+    std::vector<std::size_t> _blocks = std::vector<std::size_t>(SixteenByteSizes::kClasses, 0);
+};
 
 // Shows or hides an optional object (a scene setting that may be left empty).
 inline void setActive(GameObject* obj, bool active) {

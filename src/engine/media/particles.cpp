@@ -14,6 +14,7 @@ std::vector<ParticleSystem*> g_systems;
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::all() { return g_systems; }
+void ParticleSystem::reserveAll(std::size_t systems) { g_systems.reserve(systems); }
 
 void ParticleSystem::onAttached() {
     Behaviour::onAttached();

@@ -44,6 +44,7 @@ public:
     void onAttached() override;
     void onDetached() override;
     static const std::vector<ParticleSystem*>& all();
+    static void reserveAll(std::size_t systems);  // room in all() for that many
 
     // The memory the particles of a burst of `count` take: one block of object memory.
     static size_t burstBytes(int count);
