@@ -11,7 +11,7 @@ using Ring = std::vector<PathZelkara::Node>;
 // The rings of trails that are gone and the ladder of larger ones, for the trails of this
 // thread. Every ring's size is a power of two.
 SpareRooms<Ring>& SpareRings() {
-    thread_local auto* spare = new SpareRooms<Ring>(64);  // outlives static trails
+    thread_local auto* spare = new SpareRooms<Ring>(PathZelkara::kStartCapacity);  // outlives static trails
     return *spare;
 }
 

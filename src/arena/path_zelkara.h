@@ -64,8 +64,9 @@ public:
     };
     View view() const { return {_ring.data(), _mask, _newest}; }
 
+    static constexpr uint32_t kStartCapacity = 64;  // points a new trail has room for
+
 private:
-    static constexpr uint32_t kStartCapacity = 64;
     void grow();
 
     std::vector<Node> _ring;

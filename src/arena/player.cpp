@@ -46,7 +46,7 @@ struct Leftovers {
     std::vector<std::unique_ptr<BodyPart[]>> blocks;
     std::vector<BodyPart*> records;  // the free ones, with room for every record made
     size_t made = 0;
-    SpareRooms<Room> rooms{64};
+    SpareRooms<Room> rooms{Player::kRoom};
     // Every part but a head holds one of the body-part pool's objects, so the records in use
     // stay below the pool's objects plus a head per snake: once that many could be in use, make
     // them, and a quarter more. A snake that is made counts the pool's size at the start; a

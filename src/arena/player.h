@@ -24,6 +24,7 @@ class Text;
 
 class Player {
 public:
+    static constexpr size_t kRoom = 64;  // parts a new snake has room for
     Player();
     virtual ~Player();
     Player(const Player&) = delete;
@@ -183,7 +184,6 @@ private:
     // the same number of parts (kRoom at least); a snake that runs out of room moves into a
     // spare room at least twice as large, which moves the parts' slots.
     std::vector<PartPose> _poses;
-    static constexpr size_t kRoom = 64;
     size_t RoomCapacity() const;
     void AppendPart(GameObj* part);
     void MoveToLargerRoom();

@@ -401,10 +401,11 @@ TEST_F(ArenaSnakeLargePool, GrowingInPlayTakesRoomKeptWhenTheSnakesWereMade) {
     BotSnake* b = static_cast<BotSnake*>(snakes.front().get());
     const Player::BodyRoomCounts before = Player::BodyRoomsMade();
     const int ringBefore = b->currentPath.capacity();
-    for (int f = 0; b->partCount() < 200 || f < 2400; ++f) {
+    for (int f = 0; (b->partCount() < 200 || f < 2400) && f < 20000; ++f) {
         if (b->partCount() < 200) b->Earn(4);
         Move(*b, Vec3(std::cos(float(f) * 0.01f), std::sin(float(f) * 0.01f), 0));
     }
+    ASSERT_GE(b->partCount(), 200);
     ASSERT_GT(b->currentPath.capacity(), ringBefore);  // the trail has outgrown its ring
     const Player::BodyRoomCounts after = Player::BodyRoomsMade();
     EXPECT_EQ(after.records, before.records);
