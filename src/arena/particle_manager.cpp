@@ -24,8 +24,11 @@ void ParticleManager::reserveInFlight(size_t effects) {
     // it tells the frame's size.
     particles.reserve(effects);
     reserveCoroutines(effects);
-    AddAfterDie(nullptr);
-    engine::block_pool::reserve(engine::Sequence::promise_type::lastFrameBytes(), effects);
+    if (_frameBytes == 0) {
+        AddAfterDie(nullptr);
+        _frameBytes = engine::Sequence::promise_type::lastFrameBytes();
+    }
+    engine::block_pool::reserve(_frameBytes, effects);
 }
 
 void ParticleManager::KeepRoomFor(size_t snakes) {

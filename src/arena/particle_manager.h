@@ -38,4 +38,5 @@ private:
     void reserveInFlight(size_t effects);
     engine::ParticleSystem* create(engine::GameObject* tmpl, engine::Vec3 position);
     int _created = 0;
+    size_t _frameBytes = 0;  // an effect's frame, measured once
 };
