@@ -702,3 +702,54 @@ TEST_F(LifecycleTest, AnEarlierUpdateHidingOrDestroyingALaterObjectCountsAtOnce)
         world.step();
     }
 }
+
+// Hiding and showing reaches a behaviour however its object came to hold it: beside other
+// components attached before it, on a copy of a template, or below an object that holds none.
+TEST_F(LifecycleTest, HidingAndShowingReachesABehaviourWhateverElseItsObjectHolds) {
+    struct Inert : ComponentOf<Inert> {};
+    struct Case {
+        const char* name;
+        std::function<GameObject*(World&)> make;  // gives the object to hide and show
+    };
+    const std::vector<Case> cases = {
+        {"alone", [this](World&) { return probe("P")->gameObject(); }},
+        {"after a plain component",
+         [](World& w) {
+             GameObject* o = w.createObject("P");
+             o->AddComponent<Inert>();
+             o->AddComponent<Probe>();
+             return o;
+         }},
+        {"a copy of a template",
+         [](World& w) {
+             GameObject* t = w.createTemplate("P");
+             t->AddComponent<Inert>();
+             t->AddComponent<Probe>();
+             return w.instantiate(*t);
+         }},
+        {"below a plain parent",
+         [](World& w) {
+             GameObject* parent = w.createObject("parent");
+             parent->AddComponent<Inert>();
+             GameObject* child = w.createObject("P", &parent->transform);
+             child->AddComponent<Inert>();
+             child->AddComponent<Probe>();
+             return parent;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = c.make(world);
+        world.step();
+        g_calls.clear();
+        o->SetActive(false);
+        world.step();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"P.OnDisable"}));
+        g_calls.clear();
+        o->SetActive(true);
+        world.step();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"P.OnEnable", "P.Update"}));
+        world.destroy(o);
+        world.step();
+    }
+}

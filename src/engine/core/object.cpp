@@ -179,6 +179,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->_gameObject = this;
     Component* raw = c.get();
     _components.push_back(std::move(c));
+    if (raw->isBehaviour()) _hasBehaviours = true;
     raw->onAttached();
 }
 
@@ -201,7 +202,7 @@ void GameObject::updateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && _activeSelf && !_isTemplate;
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
-        _world->onActiveChanged(this, now);
+        if (_hasBehaviours) _world->onActiveChanged(this, now);
     }
     for (auto& c : _children) c->updateActiveInHierarchy(_activeInHierarchy);
 }

@@ -266,6 +266,9 @@ private:
     bool _isTemplate = false;
     bool _destroyed = false;
     bool _persistent = false;
+    // Some component is a behaviour: only then does a change of activeInHierarchy concern
+    // the world. Components leave only with their object, so it is never cleared.
+    bool _hasBehaviours = false;
 };
 
 inline Transform& Component::transform() const { return _gameObject->transform; }
