@@ -94,6 +94,7 @@ GameObject* MakeHead(World& w, const std::string& name, int hornOrder) {
         sr->flipX = i == 1;
         auto* anim = horn->AddComponent<Animation>();
         anim->clip = i == 0 ? right : left;
+        anim->turnAtDraw = true;  // only drawings read a horn's turn
     }
     return head;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/media/animation.h"
@@ -55,6 +56,69 @@ TEST(AnimationTracks, EveryTrackOfAClipIsWrittenAndNoOther) {
         }
         EXPECT_FALSE(anim->isPlaying());
         EXPECT_EQ(anim->elapsed(), 0.5f);
+    }
+}
+
+// A turn kept for the drawing reaches the transform at each drawing, as what an animation that
+// writes at once has written by then, and not between drawings: through restarts, stops, the
+// clip's end or its loop, and with others that wait beside it leaving first.
+TEST(AnimationTurnAtDraw, EachDrawingWritesTheTurnAnAnimationWritingAtOnceHasWritten) {
+    struct Case {
+        const char* name;
+        bool loop;
+    };
+    const Case cases[] = {{"a clip that ends", false}, {"a looping clip", true}};
+    constexpr int kCopies = 4;
+    constexpr float kUndrawn = 123;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto clip = std::make_shared<AnimationClip>();
+        clip->length = 0.25f;
+        clip->loop = c.loop;
+        clip->rotation = {{0, 0}, {0.1f, 40}, {0.25f, -15}};
+        GameObject* tmpl = world.createTemplate("Horn");
+        tmpl->transform.setLocalRotation(kUndrawn);
+        auto* a = tmpl->AddComponent<Animation>();
+        a->clip = clip;
+        a->turnAtDraw = true;
+        std::vector<Animation*> drawn, twins;
+        for (int i = 0; i < kCopies; ++i) {
+            drawn.push_back(world.instantiate(*tmpl)->GetComponent<Animation>());
+            GameObject* twin = world.createObject("Twin");
+            twins.push_back(twin->AddComponent<Animation>());
+            twins.back()->clip = clip;
+        }
+        std::vector<float> lastDrawn(kCopies, kUndrawn);
+        std::vector<bool> gone(kCopies, false);
+        auto both = [&](int i, auto call) {
+            call(*drawn[size_t(i)]);
+            call(*twins[size_t(i)]);
+        };
+        world.step();
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 0)
+                for (int i = 0; i < kCopies; ++i) both(i, [](Animation& x) { x.Play(); });
+            if (frame == 3 || frame == 21) both(1, [](Animation& x) { x.Play(); });  // a restart while playing
+            if (frame == 6) both(2, [](Animation& x) { x.Stop(); });
+            if (frame == 10)  // the first and the last to wait leave with their turns waiting
+                for (int i : {0, kCopies - 1}) {
+                    world.destroy(drawn[size_t(i)]->gameObject());
+                    gone[size_t(i)] = true;
+                }
+            if (frame == 17) both(2, [](Animation& x) { x.Play(); });
+            world.step();
+            const bool drawing = frame % 3 == 2;
+            if (drawing) World::prepareDraw();
+            for (int i = 0; i < kCopies; ++i) {
+                if (gone[size_t(i)]) continue;
+                SCOPED_TRACE(testing::Message() << "frame " << frame << ", copy " << i);
+                if (drawing) lastDrawn[size_t(i)] = twins[size_t(i)]->transform().localRotation();
+                EXPECT_EQ(drawn[size_t(i)]->transform().localRotation(), lastDrawn[size_t(i)]);
+                EXPECT_EQ(drawn[size_t(i)]->isPlaying(), twins[size_t(i)]->isPlaying());
+            }
+        }
+        EXPECT_NE(lastDrawn[1], kUndrawn);
     }
 }
 

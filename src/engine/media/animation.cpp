@@ -32,6 +32,38 @@ Color AnimationClip::sample(const std::vector<Key<Color>>& keys, float t) {
     return sampleKeys(keys, t, [](Color a, Color b, float u) { return lerp(a, b, u); });
 }
 
+namespace {
+std::vector<Animation*> g_drawnTurns;  // the attached animations with turnAtDraw
+}  // namespace
+
+void Animation::onAttached() {
+    Behaviour::onAttached();
+    if (!turnAtDraw || gameObject()->isTemplate()) return;
+    _drawn.slot = int32_t(g_drawnTurns.size());
+    g_drawnTurns.push_back(this);
+    static const bool hooked = (World::addDrawHook(&Animation::writeDrawnTurns), true);
+    (void)hooked;
+}
+
+void Animation::onDetached() {
+    if (_drawn.slot >= 0) {
+        Animation* last = g_drawnTurns.back();
+        g_drawnTurns[size_t(_drawn.slot)] = last;
+        last->_drawn.slot = _drawn.slot;
+        g_drawnTurns.pop_back();
+        _drawn.slot = -1;
+    }
+    Behaviour::onDetached();
+}
+
+void Animation::writeDrawnTurns() {
+    for (Animation* a : g_drawnTurns)
+        if (a->_drawn.waiting) {
+            a->transform().setLocalRotation(a->_drawn.turn);
+            a->_drawn.waiting = false;
+        }
+}
+
 SpriteRenderer* Animation::spriteRenderer() const { return gameObject()->GetComponent<SpriteRenderer>(); }
 
 void Animation::Awake() {
@@ -39,10 +71,12 @@ void Animation::Awake() {
 }
 
 void Animation::Play() {
+    const bool wasPlaying = _playing;
     _t = 0;
     _playing = clip != nullptr;
     if (_playing) {
-        wakeUpdates();
+        // One that plays is awake: its Update sleeps only once it has stopped.
+        if (!wasPlaying) wakeUpdates();
         apply();
     }
 }
@@ -73,14 +107,21 @@ void Animation::Update() {
 // takes the short way; the other tracks are looked at apart.
 void Animation::apply() {
     const AnimationClip& c = *clip;
-    Transform& tr = transform();
-    if (!c.rotation.empty())
-        tr.setLocalRotation(sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); }));
-    if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves(tr);
+    if (!c.rotation.empty()) {
+        const float turn = sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); });
+        if (_drawn.slot >= 0) {
+            _drawn.turn = turn;
+            _drawn.waiting = true;
+        } else {
+            transform().setLocalRotation(turn);
+        }
+    }
+    if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves();
 }
 
-void Animation::applyMoves(Transform& tr) {
+void Animation::applyMoves() {
     const AnimationClip& c = *clip;
+    Transform& tr = transform();
     if (!c.position.empty()) tr.setLocalPosition(AnimationClip::sample(c.position, _t));
     if (!c.scale.empty()) tr.setLocalScale(AnimationClip::sample(c.scale, _t));
     if (!c.color.empty())

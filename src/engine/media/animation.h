@@ -1,5 +1,6 @@
 #pragma once
 // Keyframe clips on position, scale, rotation and colour, played from the start.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ class Animation : public ComponentOf<Animation, Behaviour> {
 public:
     std::shared_ptr<const AnimationClip> clip;
     bool playOnAwake = false;
+    // The turn reaches the transform only when the world is drawn (World::prepareDraw), not at
+    // every step and restart: for an object that nothing but the renderer reads between
+    // drawings (a snake's horns), and whose turn nothing else writes. Read when the animation
+    // is attached, so it is set on the template.
+    bool turnAtDraw = false;
     // The sprite renderer of the object; animations of a head's horns set their sprite through it.
     SpriteRenderer* spriteRenderer() const;
 
@@ -45,12 +51,25 @@ public:
 
     void Awake() override;
     void Update() override;
+    void onAttached() override;
+    void onDetached() override;
 
 private:
+    // The turn kept for the next drawing; a copy starts with none.
+    struct DrawnTurn {
+        float turn = 0;
+        bool waiting = false;  // a turn was taken since the last drawing
+        int32_t slot = -1;     // in the list of turnAtDraw animations; -1: not listed
+        DrawnTurn() = default;
+        DrawnTurn(const DrawnTurn&) {}
+        DrawnTurn& operator=(const DrawnTurn&) = delete;
+    };
+    static void writeDrawnTurns();
     void apply();
-    [[gnu::noinline]] void applyMoves(Transform& tr);  // position, scale and colour
+    [[gnu::noinline]] void applyMoves();  // position, scale and colour
     bool _playing = false;
     float _t = 0;
+    DrawnTurn _drawn;
 };
 
 }  // namespace engine
