@@ -5,6 +5,7 @@
 
 #include "arena/arena_links.h"
 #include "arena/collision_system.h"
+#include "arena/dash_corridor.h"
 #include "arena/move_joystick.h"
 #include "arena/player.h"
 #include "engine/core/world.h"
@@ -25,6 +26,7 @@ constexpr float kThreatRadius = 7.0f;    // heads at least as big as ours, close
 constexpr float kThreatScale = 0.95f;   // our tail is about this much thinner than the head
 constexpr float kWallMargin = 4.0f;
 constexpr float kDashReach = 3.5f;       // how far ahead a smaller body invites a dash
+constexpr float kDashHalfWidth = 0.8f;   // and how far to the side of the heading
 constexpr float kEscapeReach = 2.0f;     // a big head this close behind makes us dash away
 constexpr int kDashHoldFrames = 45;      // the finger stays on the dash control past the dash
 constexpr int kMinPartsToDash = 8;
@@ -236,6 +238,7 @@ bool Autopilot::wantsDash(const Player& me) const {
     const Vec2 fwd = engine::normalized(me.direction().xy());
     if (fwd.sqrMagnitude() == 0) return false;
     const float myScale = me.head->Scale();
+    const DashCorridor ahead{p, fwd, kDashReach, kDashHalfWidth};
     for (const Player* other : GameManager::instance->allPlayers) {
         if (!other || other == &me || other->isDead || !other->head) continue;
         // A big head close behind us: run.
@@ -244,18 +247,9 @@ bool Autopilot::wantsDash(const Player& me) const {
             if (rel.sqrMagnitude() < kEscapeReach * kEscapeReach && engine::dot(rel, fwd) < 0) return true;
             continue;
         }
-        const auto inTheWay = [&](const engine::Vec3& at) {
-            Vec2 rel = at.xy() - p;
-            float along = engine::dot(rel, fwd);
-            if (along <= 0 || along > kDashReach) return false;
-            float side = std::fabs(rel.x * fwd.y - rel.y * fwd.x);
-            return side < 0.8f;
-        };
         const size_t n = other->bodyParts.size();
-        if (n > 0 && inTheWay(other->bodyParts[0]->Position())) return true;
-        const PartPose* parts = other->bodyPoses();
-        for (size_t i = 1; i < n; ++i)
-            if (inTheWay(parts[i].position)) return true;
+        if (n > 0 && ahead.contains(other->bodyParts[0]->Position())) return true;
+        if (n > 1 && ahead.anyIn(other->bodyPoses() + 1, n - 1)) return true;
     }
     return false;
 }
