@@ -109,15 +109,23 @@ void MatchAutoDriver::step() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     // Waiting for the connectivity answer.
-    if (engine::GameObject* l = w.find(kLoader); l && l->activeInHierarchy()) return;
+    const auto loaderUp = [&w] {
+        engine::GameObject* l = w.find(kLoader);
+        return l && l->activeInHierarchy();
+    };
     // An advertisement is up, or its reward comes with the next frame.
     engine::AdService* ads = engine::Ads::service();
-    if (ads && ads->covering()) _adFrame = w.frameCount();
-    if (w.frameCount() <= _adFrame + 1) return;
-
+    const bool covered = ads && ads->covering();
     // Nothing to press while a quick match or a battle royale is played (and the search
-    // for the top screen walks the whole scene).
-    if (gm->gameState == GameState::InGame && !Params::isTournament) return;
+    // for the top screen walks the whole scene): only a covering advertisement is noted,
+    // unless the loader is up. The path is looked up only then.
+    if (gm->gameState == GameState::InGame && !Params::isTournament) {
+        if (covered && !loaderUp()) _adFrame = w.frameCount();
+        return;
+    }
+    if (loaderUp()) return;
+    if (covered) _adFrame = w.frameCount();
+    if (w.frameCount() <= _adFrame + 1) return;
     const std::string& top = topScreen(w);
     // The ad-skin offer over the double experience: the video when advertised choices are
     // taken, else (or when it did not pay) no thanks; OK on the reward.
