@@ -23,8 +23,6 @@ void setNumber(engine::ui::Text* t, int v) {
 }
 }  // namespace
 
-bool IsBattleRoyale() { return GameManager::instance && GameManager::instance->_GameMode == GameMode::BattleRoyale; }
-
 void ShowSkull() {
     if (GameManager::instance) GameManager::instance->ShowSkull();
 }

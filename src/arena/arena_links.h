@@ -6,13 +6,15 @@
 #include <memory>
 
 #include "engine/media/sprite.h"
+#include "match/game_manager.h"
 
 class Skin;
 
 namespace arena_links {
 
 // Match driver.
-bool IsBattleRoyale();           // GameManager.instance._GameMode == BattleRoyale
+// Inline: the grid asks on every write.
+inline bool IsBattleRoyale() { return GameManager::instance && GameManager::instance->_GameMode == GameMode::BattleRoyale; }
 void ShowSkull();
 void LeftPlayerBRCount();
 void SetCameraSize(float size);  // the game camera's orthographic size
