@@ -83,8 +83,10 @@ bool NearestFood(Vec3 from, float headScale, float extent, const Ignored& ignore
     bool found = false;
     for (int ring = 0; ring <= kFoodSearchCells; ++ring) {
         for (int j = cj - ring; j <= cj + ring; ++j) {
-            for (int i = ci - ring; i <= ci + ring; ++i) {
-                if (std::abs(i - ci) != ring && std::abs(j - cj) != ring) continue;  // ring only
+            // The ring's cells in this row, left to right: all of its first and last rows,
+            // the two ends of the others.
+            const int step = std::abs(j - cj) == ring ? 1 : 2 * ring;
+            for (int i = ci - ring; i <= ci + ring; i += step) {
                 if (i < 0 || j < 0 || i > maxCell || j > maxCell) continue;
                 cs->forEachEatable(i, j, [&](float size, const engine::GameObject* go, bool) {
                     if (!go || !go->activeInHierarchy()) return;
