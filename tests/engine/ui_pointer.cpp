@@ -163,6 +163,24 @@ TEST_F(UiPointer, DestroyedImmediatelyAndReplacedIsNotMistakenForTheOld) {
     EXPECT_EQ(names(), (Names{"a.down"}));
 }
 
+// After drags have reached it, the capturing handler is switched off: the next drag drops
+// the capture, and switching it back on does not bring the finger back.
+TEST_F(UiPointer, CaptureDisabledAfterDragsIsDropped) {
+    Recorder* a = recorder("a", {0, 0}, {100, 100});
+    down({50, 50});
+    drag({55, 50});
+    drag({60, 50});
+    world.step();
+    a->enabled = false;
+    drag({65, 50});
+    world.step();
+    a->enabled = true;
+    drag({70, 50});
+    up({70, 50});
+    world.step();
+    EXPECT_EQ(names(), (Names{"a.down", "a.drag", "a.drag"}));
+}
+
 TEST_F(UiPointer, DeactivatedCaptureIsDropped) {
     Button* b = button("b", {0, 0}, {100, 100});
     int clicks = 0;

@@ -11,15 +11,20 @@ namespace {
 constexpr float kDragThreshold = 10;
 
 // Depth-first walk in draw order; later siblings draw over earlier ones. Stops early when
-// the visitor returns true.
-template <class Visit>
+// the visitor returns true. Without kFrames the frames are not laid out (the visitor gets
+// a blank one).
+template <bool kFrames, class Visit>
 bool walk(GameObject* o, const detail::Frame& frame, Visit& visit) {
     if (!o->activeInHierarchy() || o->isDestroyed()) return false;
     if (visit(o, frame)) return true;
     // Index loop: a visitor may add children.
     for (size_t i = 0; i < o->children().size(); ++i) {
         GameObject* child = o->children()[i].get();
-        if (walk(child, detail::childFrame(frame, *child), visit)) return true;
+        if constexpr (kFrames) {
+            if (walk<kFrames>(child, detail::childFrame(frame, *child), visit)) return true;
+        } else if (walk<kFrames>(child, frame, visit)) {
+            return true;
+        }
     }
     return false;
 }
@@ -33,13 +38,14 @@ bool walkedAtTop(const Canvas& c) {
     return true;
 }
 
-template <class Visit>
+template <bool kFrames = true, class Visit>
 void walkCanvases(Visit visit) {
     const std::vector<Canvas*>& canvases = Canvas::all();
     // Index loop: a visitor may add a canvas.
     for (size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
-        if (walkedAtTop(*c) && walk(c->gameObject(), detail::rootFrame(c), visit)) return;
+        if (walkedAtTop(*c) && walk<kFrames>(c->gameObject(), kFrames ? detail::rootFrame(c) : detail::Frame{}, visit))
+            return;
     }
 }
 
@@ -103,16 +109,24 @@ bool PointerRouter::alive(const Capture& c) const {
     // Only objects that can still be found in the drawn tree are touched; a destroyed
     // object's pointer is never followed.
     GameObject* found = nullptr;
-    walkCanvases([&](GameObject* o, const detail::Frame&) {
+    walkCanvases<false>([&](GameObject* o, const detail::Frame&) {
         if (o->id() != c.objectId) return false;
         found = o;
         return true;
     });
     if (!found || found != c.object) return false;
+    const auto enabled = [](Component* comp) {
+        auto* b = dynamic_cast<Behaviour*>(comp);
+        return !b || b->enabled;
+    };
+    // The component the handler was last found in, when it still is: no other component
+    // can hold the same handler.
+    for (auto& comp : found->components())
+        if (comp.get() == c.component && dynamic_cast<PointerHandler*>(comp.get()) == c.handler) return enabled(comp.get());
     for (auto& comp : found->components()) {
         if (dynamic_cast<PointerHandler*>(comp.get()) != c.handler) continue;
-        auto* b = dynamic_cast<Behaviour*>(comp.get());
-        return !b || b->enabled;
+        c.component = comp.get();
+        return enabled(comp.get());
     }
     return false;
 }

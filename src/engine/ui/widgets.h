@@ -295,6 +295,7 @@ private:
         Vec2 press;
         Vec2 last;
         uint64_t objectId = 0;  // liveness is checked by id, never through the pointers
+        mutable Component* component = nullptr;  // where alive() last found the handler
     };
     bool alive(const Capture& c) const;
     void handOffDrag(Capture& c, const PointerEventData& e);
