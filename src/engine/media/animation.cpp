@@ -56,12 +56,14 @@ void Animation::onDetached() {
     Behaviour::onDetached();
 }
 
+// The turn is sampled here, once for all the steps and restarts since the last drawing.
 void Animation::writeDrawnTurns() {
-    for (Animation* a : g_drawnTurns)
-        if (a->_drawn.waiting) {
-            a->transform().setLocalRotation(a->_drawn.turn);
-            a->_drawn.waiting = false;
-        }
+    for (Animation* a : g_drawnTurns) {
+        if (!a->_drawn.waiting) continue;
+        a->_drawn.waiting = false;
+        if (a->clip && !a->clip->rotation.empty())
+            a->transform().setLocalRotation(AnimationClip::sample(a->clip->rotation, a->_drawn.t));
+    }
 }
 
 SpriteRenderer* Animation::spriteRenderer() const { return gameObject()->GetComponent<SpriteRenderer>(); }
@@ -108,12 +110,11 @@ void Animation::Update() {
 void Animation::apply() {
     const AnimationClip& c = *clip;
     if (!c.rotation.empty()) {
-        const float turn = sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); });
         if (_drawn.slot >= 0) {
-            _drawn.turn = turn;
+            _drawn.t = _t;
             _drawn.waiting = true;
         } else {
-            transform().setLocalRotation(turn);
+            transform().setLocalRotation(sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); }));
         }
     }
     if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves();

@@ -36,10 +36,11 @@ class Animation : public ComponentOf<Animation, Behaviour> {
 public:
     std::shared_ptr<const AnimationClip> clip;
     bool playOnAwake = false;
-    // The turn reaches the transform only when the world is drawn (World::prepareDraw), not at
-    // every step and restart: for an object that nothing but the renderer reads between
-    // drawings (a snake's horns), and whose turn nothing else writes. Read when the animation
-    // is attached, so it is set on the template.
+    // The turn reaches the transform only when the world is drawn (World::prepareDraw): the
+    // clip is sampled then, at the time its last step or restart left it at, not at every step.
+    // For an object that nothing but the renderer reads between drawings (a snake's horns),
+    // whose turn nothing else writes and whose clip stays. Read when the animation is
+    // attached, so it is set on the template.
     bool turnAtDraw = false;
     // The sprite renderer of the object; animations of a head's horns set their sprite through it.
     SpriteRenderer* spriteRenderer() const;
@@ -57,8 +58,8 @@ public:
 private:
     // The turn kept for the next drawing; a copy starts with none.
     struct DrawnTurn {
-        float turn = 0;
-        bool waiting = false;  // a turn was taken since the last drawing
+        float t = 0;           // the clip's time to draw
+        bool waiting = false;  // a step or restart since the last drawing
         int32_t slot = -1;     // in the list of turnAtDraw animations; -1: not listed
         DrawnTurn() = default;
         DrawnTurn(const DrawnTurn&) {}
