@@ -13,16 +13,18 @@ Behaviour::~Behaviour() = default;
 
 void Behaviour::Update() { sleepUpdates(); }
 
+// Only a behaviour with an update slot has one to change (never a template's): one waiting to
+// be listed takes its state when it is. So its object is not read.
 void Behaviour::sleepUpdates() {
     if (_asleep) return;
     _asleep = true;
-    if (gameObject() && !gameObject()->isTemplate()) gameObject()->world()->setUpdateAwake(this, false);
+    if (_listedForUpdate) World::get().setUpdateAwake(this, false);
 }
 
 void Behaviour::wakeUpdates() {
     if (!_asleep) return;
     _asleep = false;
-    if (gameObject() && !gameObject()->isTemplate()) gameObject()->world()->setUpdateAwake(this, true);
+    if (_listedForUpdate) World::get().setUpdateAwake(this, true);
 }
 
 void Behaviour::onAttached() {

@@ -75,6 +75,9 @@ private:
     void compactSequences();
     void clearWakeTimes();
 
+    // Where the world last had it in its list of behaviours and in its update slots: it looks
+    // there first, and checks that the entry is this behaviour (lists move when compacted).
+    uint32_t _listHint = 0;
     uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
     bool _listedForUpdate = false;
@@ -87,6 +90,7 @@ private:
     // Its object is active in the hierarchy and not destroyed. Kept beside the flags the
     // update pass reads, so that the pass touches only the behaviour it runs, not its object.
     bool _objectLive = false;
+    mutable uint32_t _slotHint = 0;
     // In the order they were started. An ended sequence is destroyed at the end of the pass
     // that ended it, and its slot stays empty until half of the slots are.
     std::vector<Sequence> _sequences;

@@ -366,11 +366,15 @@ void World::listForUpdate(Behaviour* b) {
     _updatingAdds.push_back(b);
 }
 
+// A behaviour is in one slot at most, so a slot that holds it is its slot.
 World::UpdateSlot* World::findUpdateSlot(const Behaviour* b) {
     if (_updateCursor < _updating.size() && _updating[_updateCursor].b == b) return &_updating[_updateCursor];
+    if (b->_slotHint < _updating.size() && _updating[b->_slotHint].b == b) return &_updating[b->_slotHint];
     auto it = std::lower_bound(_updating.begin(), _updating.end(), b->_order,
                                [](const UpdateSlot& s, uint64_t order) { return s.order < order; });
-    return it != _updating.end() && it->b == b ? &*it : nullptr;
+    if (it == _updating.end() || it->b != b) return nullptr;
+    b->_slotHint = uint32_t(it - _updating.begin());
+    return &*it;
 }
 
 void World::setUpdateAwake(Behaviour* b, bool awake) {
@@ -472,6 +476,7 @@ size_t World::reshapeUpdating() {
 
 void World::registerBehaviour(Behaviour* b) {
     b->_order = _nextBehaviourOrder++;
+    b->_listHint = uint32_t(_behaviours.size());
     _behaviours.push_back(b);
     _behaviourOrders.push_back(b->_order);
     b->_objectLive = b->gameObject()->activeInHierarchy() && !b->gameObject()->_destroyed;
@@ -481,8 +486,11 @@ void World::registerBehaviour(Behaviour* b) {
 }
 
 void World::unregisterBehaviour(Behaviour* b) {
-    auto at = std::lower_bound(_behaviourOrders.begin(), _behaviourOrders.end(), b->_order);
-    const size_t i = size_t(at - _behaviourOrders.begin());
+    // Each behaviour is listed once, so an entry that holds it is its entry.
+    size_t i = b->_listHint;
+    if (i >= _behaviours.size() || _behaviours[i] != b)
+        i = size_t(std::lower_bound(_behaviourOrders.begin(), _behaviourOrders.end(), b->_order) -
+                   _behaviourOrders.begin());
     if (i < _behaviours.size() && _behaviours[i] == b) {
         _behaviours[i] = nullptr;
         ++_removedBehaviours;
