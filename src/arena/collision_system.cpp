@@ -106,11 +106,6 @@ void CollisionSystem::appendStatic(int cell, float size, engine::GameObject* go,
         ++_foodCount;
 }
 
-const CollisionSystem::Cell* CollisionSystem::cellAt(int i, int j) const {
-    if (BorderCheck(i, j) || _cells.empty()) return nullptr;
-    return &_cells[size_t(i + resolution * j)];
-}
-
 int CollisionSystem::entryCount(int i, int j) const {
     const Cell* c = cellAt(i, j);
     if (!c) return 0;
@@ -246,10 +241,6 @@ void CollisionSystem::AddDeadBody(GameObj* part) {
 }
 
 // ---------------------------------------------------------------- reads
-
-bool CollisionSystem::BorderCheck(int i, int j) const {
-    return i < 0 || j < 0 || i > resolution - 1 || j > resolution - 1;
-}
 
 int CollisionSystem::castCheck(int i, int j, int id) const {
     if (BorderCheck(i, j)) return 0;

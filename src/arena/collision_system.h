@@ -218,3 +218,13 @@ private:
     int _deadBodyCount = 0;
     int _liveEntries = 0;
 };
+
+// Inline: the pilot's food search asks for every cell around its head.
+inline bool CollisionSystem::BorderCheck(int i, int j) const {
+    return i < 0 || j < 0 || i > resolution - 1 || j > resolution - 1;
+}
+
+inline const CollisionSystem::Cell* CollisionSystem::cellAt(int i, int j) const {
+    if (BorderCheck(i, j) || _cells.empty()) return nullptr;
+    return &_cells[size_t(i + resolution * j)];
+}
