@@ -9,13 +9,28 @@
 float BattleTimer::timer = 0;
 bool BattleTimer::isStart = false;
 
-std::string BattleTimer::Format(float countdown) {
+namespace {
+
+struct Clock {
+    int minutes, seconds;
+    bool operator==(const Clock&) const = default;
+};
+
+Clock ClockOf(float countdown) {
     int minutes = int(std::floor(countdown / 60.0f));
     int seconds = int(std::floor(countdown - float(minutes) * 60.0f));
+    return {minutes, seconds};
+}
+
+std::string Text(Clock c) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%02d", minutes, seconds);
+    std::snprintf(buf, sizeof buf, "%d:%02d", c.minutes, c.seconds);
     return buf;
 }
+
+}  // namespace
+
+std::string BattleTimer::Format(float countdown) { return Text(ClockOf(countdown)); }
 
 void BattleTimer::StopAndReset() {
     isStart = false;
@@ -27,7 +42,15 @@ void BattleTimer::Update() {
     float dt = engine::Time::deltaTime();
     timer += dt;
     countdownTime -= dt;
-    std::string text = Format(countdownTime);
+    // The text changes once a second: it is formatted again only then.
+    const Clock clock = ClockOf(countdownTime);
+    if (!_shownValid || !(Clock{_shownMinutes, _shownSeconds} == clock)) {
+        _shown = Text(clock);
+        _shownMinutes = clock.minutes;
+        _shownSeconds = clock.seconds;
+        _shownValid = true;
+    }
+    const std::string& text = _shown;
     if (timerUI) timerUI->setText(text);
     if (countdownTime <= 6 && bigTimerUI) bigTimerUI->setText(text);
     if (countdownTime <= 0) {

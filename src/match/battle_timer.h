@@ -25,4 +25,9 @@ public:
     static void StopAndReset();
 
     void remapReferences(const engine::CloneMap& m) override;
+
+private:
+    std::string _shown;  // the countdown's text for the minutes and seconds below
+    int _shownMinutes = 0, _shownSeconds = 0;
+    bool _shownValid = false;
 };

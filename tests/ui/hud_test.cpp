@@ -15,6 +15,30 @@ TEST(HudTimer, CountdownFormat) {
     for (const Case& c : cases) EXPECT_EQ(BattleTimer::Format(c.countdown), c.text) << c.countdown;
 }
 
+// Every frame of a match the label shows the countdown as Format gives it, over the change
+// of each second and of the minute, and a text written over it is put right the next frame.
+TEST(HudTimer, LabelFollowsTheCountdownEveryFrame) {
+    MatchWorld m;
+    m.step(2);
+    m.startQuickMatch();
+    auto* timer = m.world->findObjectOfType<BattleTimer>();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(BattleTimer::isStart);
+    const std::string label = "Canvas/HUD/PanelClassic/Timer/TimerText";
+    timer->countdownTime = 61.5f;
+    std::string last;
+    int changes = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        m.step();
+        const std::string shown = TextAt(m, label);
+        ASSERT_EQ(shown, BattleTimer::Format(timer->countdownTime)) << "frame " << frame;
+        changes += shown != last;
+        last = shown;
+        if (frame == 70) m.find(label)->GetComponent<engine::ui::Text>()->setText("x");
+    }
+    EXPECT_GE(changes, 3);  // 1:01, 1:00, 0:59
+}
+
 TEST(HudMenu, FreshProfileMenuShowsBestScoreAndCoins) {
     MatchWorld m;
     m.step(2);
