@@ -26,16 +26,19 @@ struct Bodies {
     std::vector<int> nextTurn;
     int frame = 0;
 
-    Bodies(int count, float length) {
+    // Snakes of one length, or (mixed) of lengths drawn from a quarter to twice it, in no
+    // order, as in a crowded match where young snakes meet grown ones.
+    Bodies(int count, float length, bool mixed = false) {
         Params::maxSizeBR = 150;
         Params::isBossBattle = false;
         engine::Random::game().setSeed(7);
         for (int k = 0; k < count; ++k) {
             auto s = std::make_unique<Snake>(k + 2);
             const float a = float(k) * 2.4f;
+            const float len = mixed ? length * engine::Random::game().range(0.25f, 2.0f) : length;
             s->SetHead(nullptr);
             s->MyStart();
-            s->MyStart({75 + 40 * std::cos(a), 75 + 40 * std::sin(a), 0}, length);
+            s->MyStart({75 + 40 * std::cos(a), 75 + 40 * std::sin(a), 0}, len);
             snakes.push_back(std::move(s));
             inputs.emplace_back(std::cos(a), std::sin(a), 0);
             nextTurn.push_back(k % 60);
@@ -69,7 +72,7 @@ struct Bodies {
 };
 
 void BM_SnakeBodies(benchmark::State& state) {
-    Bodies b(int(state.range(0)), float(state.range(1)));
+    Bodies b(int(state.range(0)), float(state.range(1)), state.range(2) != 0);
     const long long before = allocationCount();
     for (auto _ : state) b.step();
     state.counters["allocsPerFrame"] = double(allocationCount() - before) / double(state.iterations());
@@ -78,6 +81,6 @@ void BM_SnakeBodies(benchmark::State& state) {
     state.counters["perPart"] = benchmark::Counter(parts * double(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SnakeBodies)->Args({21, 150})->Args({51, 240})->Iterations(3000);
+BENCHMARK(BM_SnakeBodies)->Args({21, 150, 0})->Args({51, 240, 0})->Args({201, 240, 1})->Iterations(3000);
 
 }  // namespace

@@ -261,7 +261,14 @@ Lane MakeLane(const Player& p, PartPose* poses, int cursor, engine::Vec3 prev) {
 struct Batch {
     bool open = false;
     uint32_t stamp = 0;          // counts the batches
-    std::vector<Player*> queue;  // each knows its index
+    // Each snake knows its index. Its part count then orders the lockstep groups (only that:
+    // the placement reads the body as it is at the flush).
+    struct Queued {
+        Player* snake;
+        uint32_t parts;
+    };
+    std::vector<Queued> queue;
+    std::vector<uint32_t> order;  // while the batch is laid: queue positions, in group order
     // The IDs queued in this batch, by open addressing on the ID: a slot is taken when it
     // holds this batch's stamp. At most half the slots are taken, so the table follows the
     // number of snakes in a batch, not the IDs ever given out.
@@ -273,6 +280,7 @@ struct Batch {
     // Two snakes with one ID (only tests make them) share their grid entries: the first
     // must leave its tail cell before the second enters its head, as without the batch.
     void flushSameID(Player* p);
+    bool unchecked = false;  // a snake with a negative ID (not checked) is queued
     bool mark(int id);  // false when a snake with this ID was queued in this batch
 };
 
@@ -340,13 +348,13 @@ void Player::MoveBody() {
     _pointPending = false;
     auto& q = BodyBatch().queue;
     _pendingIndex = q.size();
-    q.push_back(this);
+    q.push_back({this, uint32_t(bodyParts.size())});
 }
 
 void Player::Unqueue() {
     auto& q = BodyBatch().queue;
     q[_pendingIndex] = q.back();
-    q[_pendingIndex]->_pendingIndex = _pendingIndex;
+    q[_pendingIndex].snake->_pendingIndex = _pendingIndex;
     q.pop_back();
 }
 
@@ -371,15 +379,18 @@ bool Batch::mark(int id) {
 }
 
 void Batch::flushSameID(Player* p) {
-    if (p->playerID < 0) return;
+    if (p->playerID < 0) {
+        unchecked = true;
+        return;
+    }
     if ((queue.size() + 1) * 2 > seen.size()) {
         seen.assign(std::max<size_t>(64, seen.size() * 2), Seen{0, ~stamp});
-        for (Player* q : queue) mark(q->playerID);
+        for (const Queued& q : queue) mark(q.snake->playerID);
     }
     if (mark(p->playerID)) return;
-    for (Player* other : queue)
-        if (other->playerID == p->playerID) {
-            other->PlaceQueuedBody();
+    for (const Queued& other : queue)
+        if (other.snake->playerID == p->playerID) {
+            other.snake->PlaceQueuedBody();
             break;
         }
 }
@@ -387,22 +398,61 @@ void Batch::flushSameID(Player* p) {
 void Player::BeginBodyBatch() {
     Batch& b = BodyBatch();
     if (b.queue.capacity() == 0) b.queue.reserve(256);
+    if (b.order.capacity() < b.queue.capacity()) b.order.reserve(b.queue.capacity());
     b.open = true;
     ++b.stamp;
 }
+
+namespace {
+// Queue positions in the order the lockstep groups take them: the queue's own order, or
+// longest body first when there are enough groups for a sort to pay and the queue's own
+// groups would leave their lanes idle for a quarter of the parts or more (a counting sort on
+// the length in steps of 4 parts; 252 parts or more count as one).
+void GroupByLength(const Batch& b, std::vector<uint32_t>& order) {
+    constexpr uint32_t kSortFrom = 4 * kLanes;
+    const auto& q = b.queue;
+    const uint32_t count = uint32_t(q.size());
+    order.resize(count);
+    for (uint32_t k = 0; k < count; ++k) order[k] = k;
+    if (count < kSortFrom || b.unchecked) return;
+    uint32_t total = 0, idle = 0;
+    for (uint32_t g = 0; g < count; g += kLanes) {
+        const uint32_t end = std::min(count, g + kLanes);
+        uint32_t longest = 0;
+        for (uint32_t k = g; k < end; ++k) longest = std::max(longest, q[k].parts);
+        for (uint32_t k = g; k < end; ++k) {
+            total += q[k].parts;
+            idle += longest - q[k].parts;
+        }
+    }
+    if (idle * 4 < total) return;
+    constexpr uint32_t kLengths = 64;
+    const auto slot = [&](uint32_t k) { return kLengths - 1 - std::min(q[k].parts / 4, kLengths - 1); };
+    uint32_t start[kLengths + 1] = {};
+    for (uint32_t k = 0; k < count; ++k) ++start[slot(k) + 1];
+    for (uint32_t c = 1; c <= kLengths; ++c) start[c] += start[c - 1];
+    for (uint32_t k = 0; k < count; ++k) order[start[slot(k)]++] = k;
+}
+}  // namespace
 
 void Player::FlushBodyPlacement() {
     Batch& b = BodyBatch();
     b.open = false;
     auto& q = b.queue;
+    // Lockstep groups of like length: a lane whose body has ended leaves its place in the
+    // group idle. The order of the snakes does not matter: a snake's placement touches only
+    // its own parts and trail, and its tail clears only its own entries from the grid (no two
+    // queued snakes share an ID; with one of a negative ID, which is not checked, the queue's
+    // order is kept), as when a queued body is laid alone before the flush.
+    GroupByLength(b, b.order);
     Lane lanes[kLanes];
     Player* owners[kLanes];
     for (size_t g = 0; g < q.size();) {
         // A group shares one frame time (in a match every snake has the same).
-        const float dt = q[g]->_pendingDt;
+        const float dt = q[b.order[g]].snake->_pendingDt;
         int count = 0;
-        while (count < kLanes && g < q.size() && q[g]->_pendingDt == dt) {
-            Player* p = q[g++];
+        while (count < kLanes && g < q.size() && q[b.order[g]].snake->_pendingDt == dt) {
+            Player* p = q[b.order[g++]].snake;
             owners[count] = p;
             lanes[count++] = MakeLane(*p, p->_poses.data(), p->_pendingCursor, p->_pendingPrev);
         }
@@ -410,4 +460,5 @@ void Player::FlushBodyPlacement() {
         for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor(), lanes[l].prev);
     }
     q.clear();
+    b.unchecked = false;
 }

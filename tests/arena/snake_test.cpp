@@ -689,48 +689,53 @@ void ExpectSameBody(const Player& a, const Player& b, int frame) {
 }  // namespace
 
 TEST_F(ArenaSnake, BatchedPlacementEqualsPlacingEachSnakeAlone) {
-    // Seven snakes of different lengths (more than one batch group, lanes ending at different
-    // parts) against twins that place their bodies one by one. Fresh snakes start stacked,
-    // so the trail runs out in the first frames; growth, cuts and uneven frame times follow.
+    // Snakes of different lengths (lanes ending at different parts) against twins that place
+    // their bodies one by one: a few, in the queue's own groups, and enough for the flush to
+    // take them in groups of like length. Fresh snakes start stacked, so the trail runs out
+    // in the first frames; growth, cuts and uneven frame times follow.
     const float lengths[] = {60, 240, 100, 30, 400, 150, 80};
-    std::vector<Player*> batched, alone;
-    for (int k = 0; k < 7; ++k) {
-        Vec3 at(10.0f + 12.0f * float(k), 30.0f + 5.0f * float(k % 3), 0);
-        batched.push_back(SpawnBot(10 + k, at, lengths[k]));
-        alone.push_back(SpawnBot(30 + k, at, lengths[k]));
-        MakeTwin(*batched.back(), *alone.back());
-    }
-    const float scales[] = {1, 1, 2.5f, 1, 0.5f, 1, 1.7f, 1};
-    for (int f = 0; f < 400; ++f) {
-        world->setTimeScale(scales[f % 8]);
-        world->step();
-        if (f % 37 == 36)
-            for (int k = 0; k < 7; k += 2) {
-                batched[size_t(k)]->Earn(4);
-                alone[size_t(k)]->Earn(4);
+    for (const int count : {7, 40}) {
+        SCOPED_TRACE(count);
+        snakes.clear();
+        std::vector<Player*> batched, alone;
+        for (int k = 0; k < count; ++k) {
+            Vec3 at(10.0f + 2.0f * float(k), 30.0f + 5.0f * float(k % 3), 0);
+            batched.push_back(SpawnBot(10 + k, at, lengths[k % 7]));
+            alone.push_back(SpawnBot(100 + k, at, lengths[k % 7]));
+            MakeTwin(*batched.back(), *alone.back());
+        }
+        const float scales[] = {1, 1, 2.5f, 1, 0.5f, 1, 1.7f, 1};
+        for (int f = 0; f < 400; ++f) {
+            world->setTimeScale(scales[f % 8]);
+            world->step();
+            if (f % 37 == 36)
+                for (int k = 0; k < count; k += 2) {
+                    batched[size_t(k)]->Earn(4);
+                    alone[size_t(k)]->Earn(4);
+                }
+            if (f == 250) {
+                batched[4]->Loose(9, false);
+                alone[4]->Loose(9, false);
             }
-        if (f == 250) {
-            batched[4]->Loose(9, false);
-            alone[4]->Loose(9, false);
-        }
-        Player::BeginBodyBatch();
-        for (int k = 0; k < 7; ++k) {
-            Player& b = *batched[size_t(k)];
-            const float w = float(f) * 0.04f + float(k);
-            const Vec3 input(std::cos(w) + 0.2f * std::sin(float(f) * 0.3f), std::sin(w), 0);
-            const Vec3 tail = b.bodyParts.back()->Position();
-            const int points = b.currentPath.pointCount();
-            Move(b, input);
-            ASSERT_TRUE(b.placementPending());
-            // Queued: the body and the trail wait for the flush.
-            ASSERT_EQ(b.bodyParts.back()->Position(), tail);
-            ASSERT_EQ(b.currentPath.pointCount(), points);
-            Move(*alone[size_t(k)], input);
-        }
-        Player::FlushBodyPlacement();
-        for (int k = 0; k < 7; ++k) {
-            ASSERT_FALSE(batched[size_t(k)]->placementPending());
-            ExpectSameBody(*batched[size_t(k)], *alone[size_t(k)], f);
+            Player::BeginBodyBatch();
+            for (int k = 0; k < count; ++k) {
+                Player& b = *batched[size_t(k)];
+                const float w = float(f) * 0.04f + float(k);
+                const Vec3 input(std::cos(w) + 0.2f * std::sin(float(f) * 0.3f), std::sin(w), 0);
+                const Vec3 tail = b.bodyParts.back()->Position();
+                const int points = b.currentPath.pointCount();
+                Move(b, input);
+                ASSERT_TRUE(b.placementPending());
+                // Queued: the body and the trail wait for the flush.
+                ASSERT_EQ(b.bodyParts.back()->Position(), tail);
+                ASSERT_EQ(b.currentPath.pointCount(), points);
+                Move(*alone[size_t(k)], input);
+            }
+            Player::FlushBodyPlacement();
+            for (int k = 0; k < count; ++k) {
+                ASSERT_FALSE(batched[size_t(k)]->placementPending());
+                ExpectSameBody(*batched[size_t(k)], *alone[size_t(k)], f);
+            }
         }
     }
     world->setTimeScale(1);
@@ -785,6 +790,7 @@ TEST_F(ArenaSnake, GridEntriesAreTheSameWithOrWithoutTheBatch) {
     // A long snake runs along a row towards a short one with the same ID that runs the other
     // way, a third crosses the row and a fourth circles near it: a tail clears every entry of its ID in its cell, so
     // the order of one snake's tail and the next one's head matters. Every cell's entries after each frame.
+    // Circling snakes of mixed lengths around them make the flush take its groups by length.
     struct Runner {
         int id;
         Vec3 at;
@@ -792,12 +798,16 @@ TEST_F(ArenaSnake, GridEntriesAreTheSameWithOrWithoutTheBatch) {
         float turn;  // input turning per frame; 0 for straight on
         Vec3 heading;
     };
-    const Runner runners[] = {
+    std::vector<Runner> runners = {
         {5, {20, 50.5f, 0}, 200, 0, {1, 0, 0}},
         {5, {40, 50.5f, 0}, 40, 0, {-1, 0, 0}},
         {7, {36, 56, 0}, 60, 0.2f, {0, -1, 0}},
         {6, {30.5f, 35, 0}, 120, 0, {0, 1, 0}},
     };
+    const float lengths[] = {30, 300, 80, 150, 50, 220};
+    for (int k = 0; k < 36; ++k)
+        runners.push_back({20 + k, {18.0f + float(k % 6) * 5.5f, 32.0f + float(k / 6) * 4.5f, 0}, lengths[k % 6],
+                           0.05f + 0.01f * float(k % 5), {0, 1, 0}});
     auto run = [&](bool batch) {
         snakes.clear();
         grid->BuildGrid();
