@@ -90,7 +90,7 @@ private:
     // Its object is active in the hierarchy and not destroyed. Kept beside the flags the
     // update pass reads, so that the pass touches only the behaviour it runs, not its object.
     bool _objectLive = false;
-    mutable uint32_t _slotHint = 0;
+    mutable uint32_t _slotHint = 0;  // as _listHint, for its update slot
     // In the order they were started. An ended sequence is destroyed at the end of the pass
     // that ended it, and its slot stays empty until half of the slots are.
     std::vector<Sequence> _sequences;

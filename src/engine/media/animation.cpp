@@ -106,7 +106,8 @@ void Animation::Update() {
 }
 
 // The tracks are written in any order: each goes to its own field. A turn alone (the horns)
-// takes the short way; the other tracks are looked at apart.
+// takes the short way, and one kept for the drawing only keeps the clip's time; the other
+// tracks are looked at apart.
 void Animation::apply() {
     const AnimationClip& c = *clip;
     if (!c.rotation.empty()) {
@@ -114,7 +115,8 @@ void Animation::apply() {
             _drawn.t = _t;
             _drawn.waiting = true;
         } else {
-            transform().setLocalRotation(sampleKeys(c.rotation, _t, [](float a, float b, float u) { return lerp(a, b, u); }));
+            auto lerpTurn = [](float a, float b, float u) { return lerp(a, b, u); };
+            transform().setLocalRotation(sampleKeys(c.rotation, _t, lerpTurn));
         }
     }
     if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves();
