@@ -163,6 +163,21 @@ TEST_F(BotAiDecision, ABotNeverSeesItself) {
     EXPECT_FALSE(bot->FindNearestEnemy(info));
 }
 
+// Entries that do not count, all nearer than the enemies: none wins, and none shortens the look.
+TEST_F(BotAiDecision, SnakesThatDoNotCountNeitherWinNorHideANearerEnemy) {
+    EnemyControl* bot = add({50, 50}, {1, 0});
+    add({51, 50}, {0, 1})->playerID = bot->playerID;  // a second snake with the bot's ID
+    gm->allPlayers.push_back(nullptr);
+    EnemyControl headless;  // listed before it has a head
+    gm->allPlayers.push_back(&headless);
+    add({50, 54}, {0, 1});
+    add({57, 50}, {0, 1});
+    EnemyInfo info;
+    ASSERT_TRUE(bot->FindNearestEnemy(info));
+    EXPECT_EQ(info.enemyPosition, (Vec2{50, 54}));
+    EXPECT_EQ(info.distance, 4.0f);
+}
+
 TEST_F(BotAiDecision, ShortBotIsLeftOnAttackByARefusedDashUntilTheDashTimerClearsIt) {
     EnemyControl* bot = add({50, 10}, {1, 0}, 30);  // head + 3 parts: too short to dash
     add({52, 12}, {0, 1});
