@@ -280,7 +280,6 @@ struct Batch {
     // Two snakes with one ID (only tests make them) share their grid entries: the first
     // must leave its tail cell before the second enters its head, as without the batch.
     void flushSameID(Player* p);
-    bool unchecked = false;  // a snake with a negative ID (not checked) is queued
     bool mark(int id);  // false when a snake with this ID was queued in this batch
 };
 
@@ -379,10 +378,7 @@ bool Batch::mark(int id) {
 }
 
 void Batch::flushSameID(Player* p) {
-    if (p->playerID < 0) {
-        unchecked = true;
-        return;
-    }
+    if (p->playerID < 0) return;
     if ((queue.size() + 1) * 2 > seen.size()) {
         seen.assign(std::max<size_t>(64, seen.size() * 2), Seen{0, ~stamp});
         for (const Queued& q : queue) mark(q.snake->playerID);
@@ -408,13 +404,12 @@ namespace {
 // longest body first when there are enough groups for a sort to pay and the queue's own
 // groups would leave their lanes idle for a quarter of the parts or more (a counting sort on
 // the length in steps of 4 parts; 252 parts or more count as one).
-void GroupByLength(const Batch& b, std::vector<uint32_t>& order) {
+void GroupByLength(const std::vector<Batch::Queued>& q, std::vector<uint32_t>& order) {
     constexpr uint32_t kSortFrom = 4 * kLanes;
-    const auto& q = b.queue;
     const uint32_t count = uint32_t(q.size());
     order.resize(count);
     for (uint32_t k = 0; k < count; ++k) order[k] = k;
-    if (count < kSortFrom || b.unchecked) return;
+    if (count < kSortFrom) return;
     uint32_t total = 0, idle = 0;
     for (uint32_t g = 0; g < count; g += kLanes) {
         const uint32_t end = std::min(count, g + kLanes);
@@ -441,10 +436,10 @@ void Player::FlushBodyPlacement() {
     auto& q = b.queue;
     // Lockstep groups of like length: a lane whose body has ended leaves its place in the
     // group idle. The order of the snakes does not matter: a snake's placement touches only
-    // its own parts and trail, and its tail clears only its own entries from the grid (no two
-    // queued snakes share an ID; with one of a negative ID, which is not checked, the queue's
-    // order is kept), as when a queued body is laid alone before the flush.
-    GroupByLength(b, b.order);
+    // its own parts and trail, and the tails' clears (every entry of the snake's ID in its
+    // tail's cell) give the same cells in any order, as when a queued body is laid alone
+    // before the flush. The heads are in the grid already.
+    GroupByLength(q, b.order);
     Lane lanes[kLanes];
     Player* owners[kLanes];
     for (size_t g = 0; g < q.size();) {
@@ -460,5 +455,4 @@ void Player::FlushBodyPlacement() {
         for (int l = 0; l < count; ++l) owners[l]->FinishPlacement(lanes[l].cursor(), lanes[l].prev);
     }
     q.clear();
-    b.unchecked = false;
 }
