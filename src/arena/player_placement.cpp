@@ -261,14 +261,9 @@ Lane MakeLane(const Player& p, PartPose* poses, int cursor, engine::Vec3 prev) {
 struct Batch {
     bool open = false;
     uint32_t stamp = 0;          // counts the batches
-    // Each snake knows its index. Its part count then orders the lockstep groups (only that:
-    // the placement reads the body as it is at the flush).
-    struct Queued {
-        Player* snake;
-        uint32_t parts;
-    };
-    std::vector<Queued> queue;
-    std::vector<uint32_t> order;  // while the batch is laid: queue positions, in group order
+    std::vector<Player*> queue;  // each knows its index
+    // While the batch is laid: the snakes' part counts, and queue positions in group order.
+    std::vector<uint32_t> parts, order;
     // The IDs queued in this batch, by open addressing on the ID: a slot is taken when it
     // holds this batch's stamp. At most half the slots are taken, so the table follows the
     // number of snakes in a batch, not the IDs ever given out.
@@ -347,13 +342,13 @@ void Player::MoveBody() {
     _pointPending = false;
     auto& q = BodyBatch().queue;
     _pendingIndex = q.size();
-    q.push_back({this, uint32_t(bodyParts.size())});
+    q.push_back(this);
 }
 
 void Player::Unqueue() {
     auto& q = BodyBatch().queue;
     q[_pendingIndex] = q.back();
-    q[_pendingIndex].snake->_pendingIndex = _pendingIndex;
+    q[_pendingIndex]->_pendingIndex = _pendingIndex;
     q.pop_back();
 }
 
@@ -381,12 +376,12 @@ void Batch::flushSameID(Player* p) {
     if (p->playerID < 0) return;
     if ((queue.size() + 1) * 2 > seen.size()) {
         seen.assign(std::max<size_t>(64, seen.size() * 2), Seen{0, ~stamp});
-        for (const Queued& q : queue) mark(q.snake->playerID);
+        for (Player* q : queue) mark(q->playerID);
     }
     if (mark(p->playerID)) return;
-    for (const Queued& other : queue)
-        if (other.snake->playerID == p->playerID) {
-            other.snake->PlaceQueuedBody();
+    for (Player* other : queue)
+        if (other->playerID == p->playerID) {
+            other->PlaceQueuedBody();
             break;
         }
 }
@@ -394,7 +389,10 @@ void Batch::flushSameID(Player* p) {
 void Player::BeginBodyBatch() {
     Batch& b = BodyBatch();
     if (b.queue.capacity() == 0) b.queue.reserve(256);
-    if (b.order.capacity() < b.queue.capacity()) b.order.reserve(b.queue.capacity());
+    if (b.order.capacity() < b.queue.capacity()) {
+        b.parts.reserve(b.queue.capacity());
+        b.order.reserve(b.queue.capacity());
+    }
     b.open = true;
     ++b.stamp;
 }
@@ -404,25 +402,29 @@ namespace {
 // longest body first when there are enough groups for a sort to pay and the queue's own
 // groups would leave their lanes idle for a quarter of the parts or more (a counting sort on
 // the length in steps of 4 parts; 252 parts or more count as one).
-void GroupByLength(const std::vector<Batch::Queued>& q, std::vector<uint32_t>& order) {
+void GroupByLength(Batch& b) {
     constexpr uint32_t kSortFrom = 4 * kLanes;
-    const uint32_t count = uint32_t(q.size());
+    const uint32_t count = uint32_t(b.queue.size());
+    auto& order = b.order;
     order.resize(count);
     for (uint32_t k = 0; k < count; ++k) order[k] = k;
     if (count < kSortFrom) return;
+    auto& parts = b.parts;
+    parts.resize(count);
+    for (uint32_t k = 0; k < count; ++k) parts[k] = uint32_t(b.queue[k]->bodyParts.size());
     uint32_t total = 0, idle = 0;
     for (uint32_t g = 0; g < count; g += kLanes) {
         const uint32_t end = std::min(count, g + kLanes);
         uint32_t longest = 0;
-        for (uint32_t k = g; k < end; ++k) longest = std::max(longest, q[k].parts);
+        for (uint32_t k = g; k < end; ++k) longest = std::max(longest, parts[k]);
         for (uint32_t k = g; k < end; ++k) {
-            total += q[k].parts;
-            idle += longest - q[k].parts;
+            total += parts[k];
+            idle += longest - parts[k];
         }
     }
     if (idle * 4 < total) return;
     constexpr uint32_t kLengths = 64;
-    const auto slot = [&](uint32_t k) { return kLengths - 1 - std::min(q[k].parts / 4, kLengths - 1); };
+    const auto slot = [&](uint32_t k) { return kLengths - 1 - std::min(parts[k] / 4, kLengths - 1); };
     uint32_t start[kLengths + 1] = {};
     for (uint32_t k = 0; k < count; ++k) ++start[slot(k) + 1];
     for (uint32_t c = 1; c <= kLengths; ++c) start[c] += start[c - 1];
@@ -439,15 +441,15 @@ void Player::FlushBodyPlacement() {
     // its own parts and trail, and the tails' clears (every entry of the snake's ID in its
     // tail's cell) give the same cells in any order, as when a queued body is laid alone
     // before the flush. The heads are in the grid already.
-    GroupByLength(q, b.order);
+    GroupByLength(b);
     Lane lanes[kLanes];
     Player* owners[kLanes];
     for (size_t g = 0; g < q.size();) {
         // A group shares one frame time (in a match every snake has the same).
-        const float dt = q[b.order[g]].snake->_pendingDt;
+        const float dt = q[b.order[g]]->_pendingDt;
         int count = 0;
-        while (count < kLanes && g < q.size() && q[b.order[g]].snake->_pendingDt == dt) {
-            Player* p = q[b.order[g++]].snake;
+        while (count < kLanes && g < q.size() && q[b.order[g]]->_pendingDt == dt) {
+            Player* p = q[b.order[g++]];
             owners[count] = p;
             lanes[count++] = MakeLane(*p, p->_poses.data(), p->_pendingCursor, p->_pendingPrev);
         }
