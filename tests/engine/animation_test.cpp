@@ -122,4 +122,29 @@ TEST(AnimationTurnAtDraw, EachDrawingWritesTheTurnAnAnimationWritingAtOnceHasWri
     }
 }
 
+// A copy of a live horn whose turn waits for the drawing shows the same turn as the horn: at
+// the next drawing when it is listed too, at once when it is a template.
+TEST(AnimationTurnAtDraw, ACopyOfAHornWhoseTurnWaitsShowsThatTurn) {
+    World world;
+    auto clip = std::make_shared<AnimationClip>();
+    clip->length = 0.25f;
+    clip->rotation = {{0, 0}, {0.1f, 40}, {0.25f, -15}};
+    GameObject* tmpl = world.createTemplate("Horn");
+    auto* a = tmpl->AddComponent<Animation>();
+    a->clip = clip;
+    a->turnAtDraw = true;
+    Animation* live = world.instantiate(*tmpl)->GetComponent<Animation>();
+    world.step();
+    World::prepareDraw();
+    live->Play();
+    world.step();
+    world.step();  // the turn now waits: the transform still has the one drawn before
+    const float before = live->transform().localRotation();
+    GameObject* copy = world.instantiate(*live->gameObject());
+    World::prepareDraw();
+    const float drawn = live->transform().localRotation();
+    ASSERT_NE(drawn, before);
+    EXPECT_EQ(copy->transform.localRotation(), drawn);
+}
+
 }  // namespace

@@ -38,7 +38,11 @@ std::vector<Animation*> g_drawnTurns;  // the attached animations with turnAtDra
 
 void Animation::onAttached() {
     Behaviour::onAttached();
-    if (!turnAtDraw || gameObject()->isTemplate()) return;
+    if (!turnAtDraw || gameObject()->isTemplate()) {
+        // An unlisted copy of one whose turn waits writes it now, as every step of it will.
+        if (_drawn.waiting) writeDrawnTurn();
+        return;
+    }
     _drawn.slot = int32_t(g_drawnTurns.size());
     g_drawnTurns.push_back(this);
     static const bool hooked = (World::addDrawHook(&Animation::writeDrawnTurns), true);
@@ -58,12 +62,14 @@ void Animation::onDetached() {
 
 // The turn is sampled here, once for all the steps and restarts since the last drawing.
 void Animation::writeDrawnTurns() {
-    for (Animation* a : g_drawnTurns) {
-        if (!a->_drawn.waiting) continue;
-        a->_drawn.waiting = false;
-        if (a->clip && !a->clip->rotation.empty())
-            a->transform().setLocalRotation(AnimationClip::sample(a->clip->rotation, a->_drawn.t));
-    }
+    for (Animation* a : g_drawnTurns)
+        if (a->_drawn.waiting) a->writeDrawnTurn();
+}
+
+void Animation::writeDrawnTurn() {
+    _drawn.waiting = false;
+    if (clip && !clip->rotation.empty())
+        transform().setLocalRotation(AnimationClip::sample(clip->rotation, _drawn.t));
 }
 
 SpriteRenderer* Animation::spriteRenderer() const { return gameObject()->GetComponent<SpriteRenderer>(); }

@@ -40,7 +40,7 @@ public:
     // clip is sampled then, at the time its last step or restart left it at, not at every step.
     // For an object that nothing but the renderer reads between drawings (a snake's horns),
     // whose turn nothing else writes and whose clip stays. Read when the animation is
-    // attached, so it is set on the template.
+    // attached, so it is set on the template: changing it on an attached animation does nothing.
     bool turnAtDraw = false;
     // The sprite renderer of the object; animations of a head's horns set their sprite through it.
     SpriteRenderer* spriteRenderer() const;
@@ -56,16 +56,18 @@ public:
     void onDetached() override;
 
 private:
-    // The turn kept for the next drawing; a copy starts with none.
+    // The turn kept for the next drawing. A copy keeps a waiting turn (its transform was
+    // copied without it) but is listed on its own.
     struct DrawnTurn {
         float t = 0;           // the clip's time to draw
         bool waiting = false;  // a step or restart since the last drawing
         int32_t slot = -1;     // in the list of turnAtDraw animations; -1: not listed
         DrawnTurn() = default;
-        DrawnTurn(const DrawnTurn&) {}
+        DrawnTurn(const DrawnTurn& o) : t(o.t), waiting(o.waiting) {}
         DrawnTurn& operator=(const DrawnTurn&) = delete;
     };
     static void writeDrawnTurns();
+    void writeDrawnTurn();
     void apply();
     [[gnu::noinline]] void applyMoves();  // position, scale and colour
     bool _playing = false;
