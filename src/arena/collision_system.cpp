@@ -310,6 +310,7 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
     if (_rayCells.size() < size_t(kRayProbes) * _rayStride) _rayCells.resize(size_t(kRayProbes) * _rayStride);
     if (_rayProbes.size() < _rayStride) _rayProbes.resize(_rayStride);
     if (_rayStarts.size() < _rayStride) _rayStarts.resize(_rayStride);
+    if (_raySnakes.size() < _rayStride) _raySnakes.resize(_rayStride);
     beginIDTable(n);
     // The start and the step of each ray, as RayCastForPlayers finds them; a lane without a
     // snake gets no probe.
@@ -317,6 +318,7 @@ void CollisionSystem::planContactRays(const std::vector<Player*>& snakes) {
     for (size_t s = 0; s < _rayStride; ++s) {
         Player* S = s < n ? snakes[s] : nullptr;
         RayStart& r = _rayStarts[s];
+        _raySnakes[s] = S;
         if (S) enterID(S);
         if (!S || !S->head) {
             r = RayStart{};
@@ -435,7 +437,9 @@ void CollisionSystem::CheckPlayerCollisions(const std::vector<Player*>& snakes) 
     planContactRays(snakes);
     for (size_t si = 0; si < count; ++si) {
         if (!_rayStarts[si].live) continue;  // no snake, or no head
-        Player* S = snakes[si];
+        // A cut can take a snake out of the list (the player's kill that ends a tournament
+        // round): every snake still takes the turn its ray was planned for.
+        Player* S = _raySnakes[si];
         const ColResult hit = plannedRay(si, *S);
         if (hit.playerID != -1) S->PlayBoynuzAnimation();
         if (hit.playerID <= 0) continue;  // nothing, or the border: no snake has these IDs

@@ -212,6 +212,7 @@ private:
         int32_t id;    // the caster's
     };
     std::vector<RayStart> _rayStarts;
+    std::vector<Player*> _raySnakes;  // the list as the plan found it
     size_t _rayStride = 0;
     uint32_t _seq = 0;
     int _foodCount = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/media/audio.h"
 #include "match/game_manager.h"
+#include "match/tournament_manager.h"
 #include "progression/xp_manager.h"
 #include "ui/audio_manager.h"
 
@@ -562,6 +563,43 @@ TEST_F(ArenaGrid, SnakeCutToDeathStillEatsInTheSameFrame) {
     float before = V->length;
     grid->PlayersToStaticCollision(List());
     EXPECT_FLOAT_EQ(V->length, before + 4.5f);
+}
+
+// The player's kill that ends a tournament round takes the player's snake out of the list in
+// the middle of the contact pass. Every other snake still casts its own ray and eats at its
+// own mouth.
+TEST_F(ArenaGrid, KillThatEndsATournamentRoundLeavesTheOthersTheirTurns) {
+    Mode(GameMode::FastGame);
+    world->createObject("XpManager")->AddComponent<XpManager>();
+    auto* tournament = world->createObject("Tournament")->AddComponent<TournamentManager>();
+    gm->_TournamentManager = tournament;
+    tournament->maxKills = 1;
+    Params::isTournament = true;
+    PlayerSnake* S = SpawnPlayer({49.6f, 50.5f, 0}, 80);
+    S->_direction = {1, 0, 0};
+    BotSnake* V = Bot(3, {50.4f, 50.5f, 0}, {0, 1, 0});
+    grid->AddBodyPart(3, 1, 0, {50.4f, 50.5f});
+    // A bites W head-on (and then eats W's parts too); B meets nothing. Each has a pellet at
+    // its mouth.
+    BotSnake* A = Bot(4, {20.5f, 20.5f, 0}, {1, 0, 0}, 60);
+    BotSnake* W = Bot(5, {21.25f, 20.5f, 0}, {0, -1, 0}, 60);
+    grid->AddBodyPart(5, 1, 0, {21.25f, 20.5f});
+    BotSnake* B = Bot(6, {30.5f, 70.5f, 0}, {1, 0, 0}, 60);
+    engine::GameObject* ofA = Pellet({20.75f, 20.75f, 0});
+    engine::GameObject* ofB = Pellet({30.75f, 70.5f, 0});
+    gm->myPlayer = S;
+    gm->allPlayers = {S, V, A, B, W};
+    grid->CheckPlayerCollisions(gm->allPlayers);
+    grid->PlayersToStaticCollision(gm->allPlayers);
+    Params::isTournament = false;
+    ASSERT_EQ(gm->gameState, GameState::TournamentRoundOver);
+    ASSERT_EQ(gm->allPlayers, (std::vector<Player*>{V, A, B, W}));
+    EXPECT_TRUE(V->isDead);
+    EXPECT_TRUE(W->isDead);
+    EXPECT_FALSE(ofA->activeSelf());
+    EXPECT_FALSE(ofB->activeSelf());
+    EXPECT_FLOAT_EQ(B->length, 64.5f);
+    EXPECT_FLOAT_EQ(S->length, 80);  // out of the list: it eats nothing
 }
 
 TEST_F(ArenaGrid, SpawnFoodPlacesThreeHundredPellets) {
