@@ -373,7 +373,6 @@ bool Batch::mark(int id) {
 }
 
 void Batch::flushSameID(Player* p) {
-    if (p->playerID < 0) return;
     if ((queue.size() + 1) * 2 > seen.size()) {
         seen.assign(std::max<size_t>(64, seen.size() * 2), Seen{0, ~stamp});
         for (Player* q : queue) mark(q->playerID);
@@ -445,10 +444,11 @@ void Player::FlushBodyPlacement() {
     Lane lanes[kLanes];
     Player* owners[kLanes];
     for (size_t g = 0; g < q.size();) {
-        // A group shares one frame time (in a match every snake has the same).
+        // A group shares one frame time (in a match every snake has the same). The first
+        // snake is always taken, so a time that equals nothing (NaN) cannot stall the flush.
         const float dt = q[b.order[g]]->_pendingDt;
         int count = 0;
-        while (count < kLanes && g < q.size() && q[b.order[g]]->_pendingDt == dt) {
+        while (count < kLanes && g < q.size() && (count == 0 || q[b.order[g]]->_pendingDt == dt)) {
             Player* p = q[b.order[g++]];
             owners[count] = p;
             lanes[count++] = MakeLane(*p, p->_poses.data(), p->_pendingCursor, p->_pendingPrev);

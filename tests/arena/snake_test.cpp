@@ -717,21 +717,27 @@ TEST_F(ArenaSnake, BatchedPlacementEqualsPlacingEachSnakeAlone) {
                 batched[4]->Loose(9, false);
                 alone[4]->Loose(9, false);
             }
+            const auto input = [&](int k) {
+                const float w = float(f) * 0.04f + float(k);
+                return Vec3(std::cos(w) + 0.2f * std::sin(float(f) * 0.3f), std::sin(w), 0);
+            };
             Player::BeginBodyBatch();
             for (int k = 0; k < count; ++k) {
                 Player& b = *batched[size_t(k)];
-                const float w = float(f) * 0.04f + float(k);
-                const Vec3 input(std::cos(w) + 0.2f * std::sin(float(f) * 0.3f), std::sin(w), 0);
                 const Vec3 tail = b.bodyParts.back()->Position();
                 const int points = b.currentPath.pointCount();
-                Move(b, input);
+                Move(b, input(k));
                 ASSERT_TRUE(b.placementPending());
                 // Queued: the body and the trail wait for the flush.
                 ASSERT_EQ(b.bodyParts.back()->Position(), tail);
                 ASSERT_EQ(b.currentPath.pointCount(), points);
-                Move(*alone[size_t(k)], input);
             }
             Player::FlushBodyPlacement();
+            // The twins step with no batch open: each lays its body at once.
+            for (int k = 0; k < count; ++k) {
+                Move(*alone[size_t(k)], input(k));
+                ASSERT_FALSE(alone[size_t(k)]->placementPending());
+            }
             for (int k = 0; k < count; ++k) {
                 ASSERT_FALSE(batched[size_t(k)]->placementPending());
                 ExpectSameBody(*batched[size_t(k)], *alone[size_t(k)], f);

@@ -122,8 +122,8 @@ TEST(AnimationTurnAtDraw, EachDrawingWritesTheTurnAnAnimationWritingAtOnceHasWri
     }
 }
 
-// A copy of a live horn whose turn waits for the drawing shows the same turn as the horn: at
-// the next drawing when it is listed too, at once when it is a template.
+// A copy of a live horn whose turn waits for the drawing shows the same turn as the horn at
+// the next drawing.
 TEST(AnimationTurnAtDraw, ACopyOfAHornWhoseTurnWaitsShowsThatTurn) {
     World world;
     auto clip = std::make_shared<AnimationClip>();

@@ -743,6 +743,7 @@ void World::step() {
         for (size_t i = 0; i < _behaviours.size(); ++i) {
             if (!_behaviours[i]) continue;
             _behaviours[w] = _behaviours[i];
+            _behaviours[w]->_listHint = uint32_t(w);
             _behaviourOrders[w++] = _behaviourOrders[i];
         }
         _behaviours.resize(w);
