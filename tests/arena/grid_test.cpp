@@ -567,7 +567,7 @@ TEST_F(ArenaGrid, SnakeCutToDeathStillEatsInTheSameFrame) {
 
 // The player's kill that ends a tournament round takes the player's snake out of the list in
 // the middle of the contact pass. Every other snake still casts its own ray and eats at its
-// own mouth.
+// own mouth, the one listed right after the player included.
 TEST_F(ArenaGrid, KillThatEndsATournamentRoundLeavesTheOthersTheirTurns) {
     Mode(GameMode::FastGame);
     world->createObject("XpManager")->AddComponent<XpManager>();
@@ -588,12 +588,12 @@ TEST_F(ArenaGrid, KillThatEndsATournamentRoundLeavesTheOthersTheirTurns) {
     engine::GameObject* ofA = Pellet({20.75f, 20.75f, 0});
     engine::GameObject* ofB = Pellet({30.75f, 70.5f, 0});
     gm->myPlayer = S;
-    gm->allPlayers = {S, V, A, B, W};
+    gm->allPlayers = {S, A, V, B, W};
     grid->CheckPlayerCollisions(gm->allPlayers);
     grid->PlayersToStaticCollision(gm->allPlayers);
     Params::isTournament = false;
     ASSERT_EQ(gm->gameState, GameState::TournamentRoundOver);
-    ASSERT_EQ(gm->allPlayers, (std::vector<Player*>{V, A, B, W}));
+    ASSERT_EQ(gm->allPlayers, (std::vector<Player*>{A, V, B, W}));
     EXPECT_TRUE(V->isDead);
     EXPECT_TRUE(W->isDead);
     EXPECT_FALSE(ofA->activeSelf());
