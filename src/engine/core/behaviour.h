@@ -75,9 +75,8 @@ private:
     void compactSequences();
     void clearWakeTimes();
 
-    // Where the world last had it in its list of behaviours and in its update slots: it looks
-    // there first, and checks that the entry is this behaviour (lists move when compacted).
-    uint32_t _listHint = 0;
+    // Its index in the world's list of behaviours, renewed when the list is compacted.
+    uint32_t _listIndex = 0;
     uint64_t _order = 0;  // creation order
     bool _listedForTimers = false;
     bool _listedForUpdate = false;
@@ -90,7 +89,9 @@ private:
     // Its object is active in the hierarchy and not destroyed. Kept beside the flags the
     // update pass reads, so that the pass touches only the behaviour it runs, not its object.
     bool _objectLive = false;
-    mutable uint32_t _slotHint = 0;  // as _listHint, for its update slot
+    // Where the world last found its update slot: looked at first, and used only when that
+    // slot still holds this behaviour (slots move when the list is reshaped).
+    mutable uint32_t _slotHint = 0;
     // In the order they were started. An ended sequence is destroyed at the end of the pass
     // that ended it, and its slot stays empty until half of the slots are.
     std::vector<Sequence> _sequences;

@@ -71,7 +71,6 @@ void World::reserveRoom(size_t roots, size_t behaviours) {
     // Removed behaviours and emptied update slots stay until they are a quarter of their list.
     const size_t slots = behaviours + behaviours / 3 + 1;
     _behaviours.reserve(slots);
-    _behaviourOrders.reserve(slots);
     _updating.reserve(slots);
     _slotBehaviours.reserve(slots);
     _mergeSpare.reserve(slots);
@@ -476,9 +475,8 @@ size_t World::reshapeUpdating() {
 
 void World::registerBehaviour(Behaviour* b) {
     b->_order = _nextBehaviourOrder++;
-    b->_listHint = uint32_t(_behaviours.size());
+    b->_listIndex = uint32_t(_behaviours.size());
     _behaviours.push_back(b);
-    _behaviourOrders.push_back(b->_order);
     b->_objectLive = b->gameObject()->activeInHierarchy() && !b->gameObject()->_destroyed;
     if (!b->gameObject()->activeInHierarchy()) return;
     listForUpdate(b);
@@ -486,11 +484,8 @@ void World::registerBehaviour(Behaviour* b) {
 }
 
 void World::unregisterBehaviour(Behaviour* b) {
-    // Each behaviour is listed once, so an entry that holds it is its entry.
-    size_t i = b->_listHint;
-    if (i >= _behaviours.size() || _behaviours[i] != b)
-        i = size_t(std::lower_bound(_behaviourOrders.begin(), _behaviourOrders.end(), b->_order) -
-                   _behaviourOrders.begin());
+    // A listed behaviour is at its index; one never listed (made in a template) is not.
+    const size_t i = b->_listIndex;
     if (i < _behaviours.size() && _behaviours[i] == b) {
         _behaviours[i] = nullptr;
         ++_removedBehaviours;
@@ -743,11 +738,10 @@ void World::step() {
         for (size_t i = 0; i < _behaviours.size(); ++i) {
             if (!_behaviours[i]) continue;
             _behaviours[w] = _behaviours[i];
-            _behaviours[w]->_listHint = uint32_t(w);
-            _behaviourOrders[w++] = _behaviourOrders[i];
+            _behaviours[w]->_listIndex = uint32_t(w);
+            ++w;
         }
         _behaviours.resize(w);
-        _behaviourOrders.resize(w);
         _removedBehaviours = 0;
     }
 }

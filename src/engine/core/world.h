@@ -126,7 +126,7 @@ public:
     void typeText(const std::string& text) { _pendingText += text; }
     void holdKey(const std::string& key, bool held) { _pendingHolds.emplace_back(key, held); }
     void setStick(Vec2 v) { _pendingStick = v; }  // a pad's left stick, y up, each axis in [-1, 1]
-    // Most frames have no keys: then no name is hashed.
+    // Most frames have no keys: then the sets are not searched.
     bool keyDown(const std::string& key) const { return !_keys.empty() && _keys.count(key) != 0; }
     bool keyHeld(const std::string& key) const { return !_held.empty() && _held.count(key) != 0; }
     bool anyKeyHeld() const { return !_held.empty(); }
@@ -185,7 +185,6 @@ private:
     ObjectList<std::unique_ptr<GameObject>> _roots;
     ObjectList<std::unique_ptr<GameObject>> _templates;
     std::vector<Behaviour*> _behaviours;  // creation order; null where removed
-    std::vector<uint64_t> _behaviourOrders;  // beside it, kept where removed: a removal finds its slot by halving
     size_t _removedBehaviours = 0;
     std::vector<Behaviour*> _startQueue;  // awoken, waiting for Start
     std::vector<Behaviour*> _timed;       // with sequences or timed callbacks, creation order

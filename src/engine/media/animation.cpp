@@ -121,8 +121,7 @@ void Animation::apply() {
             _drawn.t = _t;
             _drawn.waiting = true;
         } else {
-            auto lerpTurn = [](float a, float b, float u) { return lerp(a, b, u); };
-            transform().setLocalRotation(sampleKeys(c.rotation, _t, lerpTurn));
+            transform().setLocalRotation(AnimationClip::sample(c.rotation, _t));
         }
     }
     if (!c.position.empty() || !c.scale.empty() || !c.color.empty()) applyMoves();

@@ -67,7 +67,8 @@ void ParticleSystem::Play() {
     _p.makeRoom(n);
     float *x = column(kX), *y = column(kY), *vx = column(kVelocityX), *vy = column(kVelocityY);
     float *life = column(kLifetime), *size = column(kSize);
-    for (size_t i = n; i < _p.room; ++i) vx[i] = vy[i] = 0;  // so the lanes past the end stay still
+    for (size_t i = n; i < _p.room; ++i) vx[i] = vy[i] = 0;  // the lanes past the burst start still
+    _p.nextEnd = std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < n; ++i) {
         float angle = r.range(0.f, 360.f) * kDeg2Rad;
         float speed = r.range(speedMin, speedMax);
@@ -76,13 +77,11 @@ void ParticleSystem::Play() {
         vx[i] = std::cos(angle) * speed;
         vy[i] = std::sin(angle) * speed;
         life[i] = r.range(lifetimeMin, lifetimeMax);
+        if (life[i] < _p.nextEnd) _p.nextEnd = life[i];
         size[i] = r.range(sizeMin, sizeMax);
     }
     _p.count = uint32_t(n);
     _p.age = 0;
-    _p.nextEnd = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < n; ++i)
-        if (life[i] < _p.nextEnd) _p.nextEnd = life[i];
     wakeUpdates();
 }
 

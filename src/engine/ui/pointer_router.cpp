@@ -115,10 +115,7 @@ bool PointerRouter::alive(const Capture& c) const {
         return true;
     });
     if (!found || found != c.object) return false;
-    const auto enabled = [](Component* comp) {
-        auto* b = dynamic_cast<Behaviour*>(comp);
-        return !b || b->enabled;
-    };
+    const auto enabled = [](Component* comp) { return !comp->isBehaviour() || static_cast<Behaviour*>(comp)->enabled; };
     // The component the handler was last found in, when it still is: no other component
     // can hold the same handler.
     for (auto& comp : found->components())
