@@ -9,28 +9,19 @@
 float BattleTimer::timer = 0;
 bool BattleTimer::isStart = false;
 
-namespace {
-
-struct Clock {
-    int minutes, seconds;
-    bool operator==(const Clock&) const = default;
-};
-
-Clock ClockOf(float countdown) {
+BattleTimer::Clock BattleTimer::ClockOf(float countdown) {
     int minutes = int(std::floor(countdown / 60.0f));
     int seconds = int(std::floor(countdown - float(minutes) * 60.0f));
     return {minutes, seconds};
 }
 
-std::string Text(Clock c) {
+std::string BattleTimer::TextOf(Clock c) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d:%02d", c.minutes, c.seconds);
     return buf;
 }
 
-}  // namespace
-
-std::string BattleTimer::Format(float countdown) { return Text(ClockOf(countdown)); }
+std::string BattleTimer::Format(float countdown) { return TextOf(ClockOf(countdown)); }
 
 void BattleTimer::StopAndReset() {
     isStart = false;
@@ -44,11 +35,9 @@ void BattleTimer::Update() {
     countdownTime -= dt;
     // The text changes once a second: it is formatted again only then.
     const Clock clock = ClockOf(countdownTime);
-    if (!_shownValid || !(Clock{_shownMinutes, _shownSeconds} == clock)) {
-        _shown = Text(clock);
-        _shownMinutes = clock.minutes;
-        _shownSeconds = clock.seconds;
-        _shownValid = true;
+    if (_shownClock != clock) {
+        _shown = TextOf(clock);
+        _shownClock = clock;
     }
     const std::string& text = _shown;
     if (timerUI) timerUI->setText(text);

@@ -1,5 +1,6 @@
 #pragma once
 // The match clock: elapsed seconds for the driver and the countdown shown to the player.
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -27,7 +28,12 @@ public:
     void remapReferences(const engine::CloneMap& m) override;
 
 private:
-    std::string _shown;  // the countdown's text for the minutes and seconds below
-    int _shownMinutes = 0, _shownSeconds = 0;
-    bool _shownValid = false;
+    struct Clock {
+        int minutes, seconds;
+        bool operator==(const Clock&) const = default;
+    };
+    static Clock ClockOf(float countdown);
+    static std::string TextOf(Clock c);
+    std::string _shown;               // the countdown's text for the clock below
+    std::optional<Clock> _shownClock;  // none before the first
 };

@@ -5,13 +5,6 @@
 
 #include "engine/core/object.h"
 
-size_t NameLabels::slotOf(const engine::Component* label) const {
-    const size_t mask = _slots.size() - 1;
-    size_t i = home(label);
-    while (_slots[i] != 0 && _labels[_slots[i] - 1].label != label) i = (i + 1) & mask;
-    return i;
-}
-
 void NameLabels::grow() {
     _slots.assign(std::max<size_t>(64, std::bit_ceil(4 * (_labels.size() + 1))), 0);
     _shift = 64 - unsigned(std::countr_zero(_slots.size()));

@@ -17,9 +17,8 @@ public:
     // The object of `label` stands at `position` (world space) from now on.
     void place(const engine::Component* label, engine::Vec3 position) {
         if (!_slots.empty())
-            for (size_t i = home(label); _slots[i] != 0; i = (i + 1) & (_slots.size() - 1)) {
-                Label& l = _labels[_slots[i] - 1];
-                if (l.label != label) continue;
+            if (const uint32_t k = _slots[slotOf(label)]; k != 0) {
+                Label& l = _labels[k - 1];
                 l.position = position;
                 if (!l.pending) {
                     l.pending = true;
@@ -49,7 +48,13 @@ private:
     size_t home(const engine::Component* label) const {
         return size_t((uint64_t(uintptr_t(label)) * 0x9E3779B97F4A7C15ull) >> _shift);
     }
-    size_t slotOf(const engine::Component* label) const;
+    // The slot that holds `label`, or the free one where it would go.
+    size_t slotOf(const engine::Component* label) const {
+        const size_t mask = _slots.size() - 1;
+        size_t i = home(label);
+        while (_slots[i] != 0 && _labels[_slots[i] - 1].label != label) i = (i + 1) & mask;
+        return i;
+    }
     void add(const engine::Component* label, engine::Vec3 position);  // one not placed before
     void grow();
 };
